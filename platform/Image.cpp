@@ -1,0 +1,121 @@
+#include "platform/Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <fmt/format.h>
+
+#include <utility>
+
+namespace vantelo::platform {
+
+Image Image::adopt(GdkPixbuf* pixbuf)
+{
+    Image image;
+    image.pixbuf_ = pixbuf;
+    return image;
+}
+
+Image Image::share(GdkPixbuf* pixbuf)
+{
+    if (pixbuf)
+        g_object_ref(pixbuf);
+    return adopt(pixbuf);
+}
+
+Image Image::fromFile(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    return adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+}
+
+Image Image::fromBytes(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return {};
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbuf* pixbuf = nullptr;
+    if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf)
+            g_object_ref(pixbuf);
+    } else {
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+    return adopt(pixbuf);
+}
+
+std::string bundleImagePath(const std::string& name)
+{
+    return std::string(VANTELO_RESOURCE_PREFIX) + "/images/" + name;
+}
+
+Image Image::named(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    // A name with a slash can't be a bundle image name, and a resource path
+    // built from it could point outside the images folder.
+    if (name.find('/') == std::string::npos) {
+        if (GdkPixbuf* fromBundle =
+                gdk_pixbuf_new_from_resource(bundleImagePath(name).c_str(), nullptr))
+            return adopt(fromBundle);
+    }
+    return fromFile(name);
+}
+
+Image::Image(const Image& other) : pixbuf_(other.pixbuf_)
+{
+    if (pixbuf_)
+        g_object_ref(pixbuf_);
+}
+
+Image& Image::operator=(const Image& other)
+{
+    if (this != &other) {
+        Image copy(other);
+        std::swap(pixbuf_, copy.pixbuf_);
+    }
+    return *this;
+}
+
+Image::Image(Image&& other) noexcept : pixbuf_(std::exchange(other.pixbuf_, nullptr)) {}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    std::swap(pixbuf_, other.pixbuf_);
+    return *this;
+}
+
+Image::~Image()
+{
+    if (pixbuf_)
+        g_object_unref(pixbuf_);
+}
+
+int Image::width() const { return pixbuf_ ? gdk_pixbuf_get_width(pixbuf_) : 0; }
+int Image::height() const { return pixbuf_ ? gdk_pixbuf_get_height(pixbuf_) : 0; }
+
+std::optional<std::vector<std::uint8_t>> Image::pngData() const
+{
+    if (!pixbuf_)
+        return std::nullopt;
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf_, &buffer, &size, "png", nullptr, nullptr))
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    g_free(buffer);
+    return bytes;
+}
+
+std::string Image::description() const
+{
+    if (!pixbuf_)
+        return "<Image: none>";
+    return fmt::format("<Image: {}, {{{}, {}}}>", static_cast<const void*>(pixbuf_), width(),
+                       height());
+}
+
+}  // namespace vantelo::platform
