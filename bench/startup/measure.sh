@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Start-up cost of the app next to a minimal libadwaita window: wall-clock time
+# from exec to exit and peak resident memory, with both programs quitting right
+# after their first painted frame (VANTELO_EXIT_AFTER_FIRST_FRAME=1). The app
+# paints its first frame once the event list's rows exist.
+#
+#   bench/startup/measure.sh [RUNS]      (default 10; BUILD_DIR defaults to build/)
+#
+# Every run goes under one Xvfb server, in the environment of the screen tests:
+# GSK_RENDERER=cairo (override with VANTELO_BENCH_RENDERER), GTK_A11Y=none,
+# GSETTINGS_BACKEND=memory. One untimed run of each program warms the page
+# cache first, so the figures are of a process start, not of a cold disk.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+runs=${1:-10}
+build=${BUILD_DIR:-build}
+renderer=${VANTELO_BENCH_RENDERER:-cairo}
+screen="1280x1024x24"
+
+if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
+  for tool in xvfb-run /usr/bin/time; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "measure.sh: $tool is missing; run ./scripts/install-deps.sh and apt-get install time" >&2
+      exit 1
+    fi
+  done
+  if [ ! -d "$build" ]; then
+    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
+    exit 1
+  fi
+  cmake --build "$build" -j"$(nproc)" --target vantelo startup-window >/dev/null
+  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" "$0" "$@"
+fi
+
+export VANTELO_EXIT_AFTER_FIRST_FRAME=1 GSK_RENDERER=$renderer GTK_A11Y=none GSETTINGS_BACKEND=memory
+export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Prints "milliseconds kilobytes" for one run of the program.
+run_once() {
+  local program=$1 start end status
+  start=$(date +%s%N)
+  status=0
+  timeout 30 /usr/bin/time -f '%M' -o "$work/rss" "$program" >"$work/out" 2>&1 || status=$?
+  end=$(date +%s%N)
+  if [ "$status" -ne 0 ]; then
+    echo "measure.sh: $program exited with status $status (124: it never quit after its first frame)" >&2
+    sed 's/^/  | /' "$work/out" >&2
+    exit 1
+  fi
+  echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$work/rss")"
+}
+
+# Prints "median min max" of the numbers on standard input, each divided by $1.
+summary() {
+  sort -n | awk -v d="$1" '{ v[NR] = $1 / d } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.0f %.0f %.0f %.1f %.1f %.1f\n", m, v[1], v[NR], m, v[1], v[NR] }'
+}
+
+programs=("$build/app/vantelo" "$build/bench/startup/startup-window")
+printf 'Start-up to first frame, %d runs each, Xvfb %s, GSK_RENDERER=%s\n\n' "$runs" "$screen" "$renderer"
+printf '%-16s %28s   %28s\n' "" "wall-clock time (ms)" "peak RSS (MiB)"
+printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "program" median min max median min max
+for program in "${programs[@]}"; do
+  run_once "$program" >/dev/null
+  : >"$work/samples"
+  for _ in $(seq "$runs"); do
+    run_once "$program" >>"$work/samples"
+  done
+  read -r tmed tmin tmax _ < <(cut -d' ' -f1 "$work/samples" | summary 1)
+  read -r _ _ _ kmed kmin kmax < <(cut -d' ' -f2 "$work/samples" | summary 1024)
+  printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "$(basename "$program")" "$tmed" "$tmin" "$tmax" "$kmed" "$kmin" "$kmax"
+done
