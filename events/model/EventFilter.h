@@ -43,5 +43,10 @@ EventOrder orderForSortMode(std::int64_t sortMode);
 void sortEvents(std::vector<EventRef>& events, EventOrder order);
 // Sorts by the mode's order; leaves the list as it is for any other mode.
 void sortEvents(std::vector<EventRef>& events, std::int64_t sortMode);
+// A literal mode such as 0 would otherwise also match the order overload.
+inline void sortEvents(std::vector<EventRef>& events, int sortMode)
+{
+    sortEvents(events, static_cast<std::int64_t>(sortMode));
+}
 
 }  // namespace vantelo
