@@ -23,7 +23,8 @@ Image Image::share(GdkPixbuf* pixbuf)
 
 Image Image::fromFile(const std::string& path)
 {
-    if (path.empty())
+    // A NUL inside the path would cut it short and name another file.
+    if (path.empty() || path.find('\0') != std::string::npos)
         return {};
     return adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
 }

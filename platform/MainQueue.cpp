@@ -12,6 +12,9 @@ MainQueue& MainQueue::main()
 
 void MainQueue::async(Block block)
 {
+    // An empty block would throw when run, from inside a GLib idle callback.
+    if (!block)
+        return;
     blocks_.push_back(std::move(block));
     if (attached_)
         scheduleIdle();
