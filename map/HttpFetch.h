@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace vantelo {
+
+struct FetchOptions {
+    // The main thread waits for each fetch, so neither may be unbounded.
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{30'000};
+    // Replies are a few kilobytes; a body beyond this ends the fetch as failed.
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+};
+
+// GETs the URL and waits for the whole body. Absent when the fetch fails
+// (no connection, time-out, TLS failure, a URL curl refuses, a body over
+// the size limit) or when the
+// server answers with a non-2xx status and an empty body; a non-2xx status
+// with a body yields the body, as an error page is still the reply.
+// Redirects are not followed. TLS peers are verified.
+std::optional<std::string> fetchSynchronously(const std::string& url, const FetchOptions& options);
+
+}  // namespace vantelo
