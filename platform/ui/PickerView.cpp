@@ -1,0 +1,155 @@
+#include "platform/ui/PickerView.h"
+
+#include <gtkmm/label.h>
+
+#include <algorithm>
+
+namespace vantelo::ui {
+
+std::optional<AttributedString> PickerViewDelegate::attributedTitleForRow(PickerView&, std::int64_t, std::int64_t)
+{
+    return std::nullopt;
+}
+
+std::optional<std::string> PickerViewDelegate::titleForRow(PickerView&, std::int64_t, std::int64_t)
+{
+    return std::nullopt;
+}
+
+void PickerViewDelegate::didSelectRow(PickerView&, std::int64_t, std::int64_t) {}
+
+PickerView::PickerView(Gtk::Box& container) : container_(container)
+{
+    container_.add_css_class("picker-view");
+    container_.signal_map().connect(sigc::mem_fun(*this, &PickerView::layoutIfNeeded));
+}
+
+PickerView::~PickerView() { clear(); }
+
+void PickerView::setDataSource(PickerViewDataSource* dataSource) { dataSource_ = dataSource; }
+void PickerView::setDelegate(PickerViewDelegate* delegate) { delegate_ = delegate; }
+
+void PickerView::layoutIfNeeded()
+{
+    if (!loaded_ && dataSource_)
+        reloadAllComponents();
+}
+
+void PickerView::clear()
+{
+    for (Component& component : components_)
+        container_.remove(*component.list);
+    components_.clear();
+}
+
+void PickerView::reloadAllComponents()
+{
+    loaded_ = true;
+    std::vector<std::int64_t> previousSelection;
+    for (const Component& component : components_)
+        previousSelection.push_back(component.selected);
+    clear();
+    if (!dataSource_)
+        return;
+
+    const std::int64_t count = dataSource_->numberOfComponentsInPickerView(*this);
+    for (std::int64_t c = 0; c < count; ++c) {
+        Component component;
+        component.list = Gtk::make_managed<Gtk::ListBox>();
+        component.list->set_hexpand(true);
+        component.list->set_selection_mode(Gtk::SelectionMode::SINGLE);
+        component.list->set_activate_on_single_click(true);
+        component.list->add_css_class("picker-component");
+        component.list->signal_row_activated().connect(
+            [this, c](Gtk::ListBoxRow* row) { rowActivated(row, c); });
+
+        const std::int64_t rows = std::max<std::int64_t>(0, dataSource_->numberOfRowsInComponent(*this, c));
+        for (std::int64_t r = 0; r < rows; ++r) {
+            auto* label = Gtk::make_managed<Gtk::Label>();
+            label->set_ellipsize(Pango::EllipsizeMode::END);
+            std::optional<AttributedString> title;
+            if (delegate_)
+                title = delegate_->attributedTitleForRow(*this, r, c);
+            if (!title && delegate_)
+                if (auto plain = delegate_->titleForRow(*this, r, c))
+                    title = AttributedString{*plain, std::nullopt};
+            // The platform's picker shows a question mark for a row without a title.
+            setAttributedText(*label, title.value_or(AttributedString{"?", std::nullopt}));
+
+            auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
+            row->set_child(*label);
+            component.list->append(*row);
+            component.rows.push_back(row);
+            component.labels.push_back(label);
+        }
+        const std::int64_t keep = c < static_cast<std::int64_t>(previousSelection.size()) ? previousSelection[c] : 0;
+        component.selected = rows == 0 ? -1 : std::clamp<std::int64_t>(keep, 0, rows - 1);
+        if (component.selected >= 0)
+            component.list->select_row(*component.rows[static_cast<std::size_t>(component.selected)]);
+        container_.append(*component.list);
+        components_.push_back(std::move(component));
+    }
+}
+
+std::int64_t PickerView::numberOfRowsInComponent(std::int64_t component) const
+{
+    if (component < 0 || component >= numberOfComponents())
+        return 0;
+    return static_cast<std::int64_t>(components_[static_cast<std::size_t>(component)].rows.size());
+}
+
+std::int64_t PickerView::selectedRowInComponent(std::int64_t component) const
+{
+    if (component < 0 || component >= numberOfComponents())
+        return -1;
+    return components_[static_cast<std::size_t>(component)].selected;
+}
+
+void PickerView::selectRow(std::int64_t row, std::int64_t component, bool animated)
+{
+    (void)animated;
+    layoutIfNeeded();
+    if (row < 0 || row >= numberOfRowsInComponent(component))
+        return;
+    Component& target = components_[static_cast<std::size_t>(component)];
+    target.selected = row;
+    target.list->select_row(*target.rows[static_cast<std::size_t>(row)]);
+}
+
+void PickerView::setShowsSelectionIndicator(bool shows)
+{
+    showsSelectionIndicator_ = shows;
+    if (shows)
+        container_.add_css_class("shows-selection-indicator");
+    else
+        container_.remove_css_class("shows-selection-indicator");
+}
+
+Gtk::ListBoxRow* PickerView::rowWidget(std::int64_t row, std::int64_t component) const
+{
+    if (row < 0 || row >= numberOfRowsInComponent(component))
+        return nullptr;
+    return components_[static_cast<std::size_t>(component)].rows[static_cast<std::size_t>(row)];
+}
+
+std::string PickerView::titleText(std::int64_t row, std::int64_t component) const
+{
+    if (row < 0 || row >= numberOfRowsInComponent(component))
+        return {};
+    return components_[static_cast<std::size_t>(component)].labels[static_cast<std::size_t>(row)]->get_text();
+}
+
+void PickerView::rowActivated(Gtk::ListBoxRow* row, std::int64_t component)
+{
+    Component& target = components_[static_cast<std::size_t>(component)];
+    auto found = std::find(target.rows.begin(), target.rows.end(), row);
+    if (found == target.rows.end())
+        return;
+    const auto index = static_cast<std::int64_t>(found - target.rows.begin());
+    target.selected = index;
+    target.list->select_row(*row);
+    if (delegate_)
+        delegate_->didSelectRow(*this, index, component);
+}
+
+}  // namespace vantelo::ui

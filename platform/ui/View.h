@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Image.h"
+
+#include <gtkmm/label.h>
+#include <gtkmm/picture.h>
+#include <gtkmm/widget.h>
+
+#include <optional>
+#include <string>
+
+namespace vantelo::ui {
+
+// A colour with channels from 0 to 1.
+struct Color {
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 1.0;
+
+    static constexpr Color whiteColor() { return {1.0, 1.0, 1.0, 1.0}; }
+    static constexpr Color blackColor() { return {0.0, 0.0, 0.0, 1.0}; }
+    static constexpr Color lightGrayColor() { return {2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 1.0}; }
+    static constexpr Color redColor() { return {1.0, 0.0, 0.0, 1.0}; }
+    static constexpr Color yellowColor() { return {1.0, 1.0, 0.0, 1.0}; }
+
+    // rgba(...) for style sheets.
+    std::string cssText() const;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Text with the one attribute the screens use: a foreground colour.
+struct AttributedString {
+    std::string text;
+    std::optional<Color> foregroundColor;
+};
+
+// The view properties that the screens set, in GTK terms: alpha is the
+// opacity, user interaction is whether the view takes pointer and touch input
+// (without looking insensitive), hidden is the opposite of visible.
+void setAlpha(Gtk::Widget& view, double alpha);
+double alpha(const Gtk::Widget& view);
+void setUserInteractionEnabled(Gtk::Widget& view, bool enabled);
+bool isUserInteractionEnabled(const Gtk::Widget& view);
+void setHidden(Gtk::Widget& view, bool hidden);
+bool isHidden(const Gtk::Widget& view);
+
+// The colour of a view's text and symbolic icons (a tint), applied through a
+// style provider of the view's own. Read back with foregroundColor().
+void setForegroundColor(Gtk::Widget& view, const Color& color);
+std::optional<Color> foregroundColor(const Gtk::Widget& view);
+
+// A label's text with its attributes; plain text when there are none.
+void setAttributedText(Gtk::Label& label, const AttributedString& text);
+
+// Shows the image in the picture; an empty image clears it.
+void setImage(Gtk::Picture& picture, const platform::Image& image);
+// The image under a bundle name or a file path, as platform::Image::named finds it.
+void setImageNamed(Gtk::Picture& picture, const std::string& name);
+bool hasImage(const Gtk::Picture& picture);
+
+}  // namespace vantelo::ui
