@@ -1,0 +1,39 @@
+#include "app/AppDelegate.h"
+
+#include "platform/Log.h"
+#include "platform/ui/MapKit.h"
+
+#include <fmt/format.h>
+
+namespace vantelo {
+
+AppDelegate::AppDelegate(const platform::Settings& settings, KeyRegistration registerKey)
+    : mapsAPIKey_(settings.value(platform::settings::mapViewKey)),
+      registerKey_(registerKey ? std::move(registerKey) : KeyRegistration(ui::MapKit::provideAPIKey))
+{
+}
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& application,
+                                                           const std::optional<ui::LaunchOptions>& options)
+{
+    (void)application;
+    (void)options;
+    if (mapsAPIKey_) {
+        registerKey_(*mapsAPIKey_);
+    } else {
+        const auto& setting = platform::settings::mapViewKey;
+        platform::logLine(fmt::format("No map view key: set {} or \"{}\" in the [{}] group of {}",
+                                      setting.environmentName, setting.key, setting.group,
+                                      platform::Settings::configFilePath()));
+    }
+    return true;
+}
+
+// Nothing changes with the app's activity: the store lives in memory for the run.
+void AppDelegate::applicationWillResignActive(ui::Application&) {}
+void AppDelegate::applicationDidEnterBackground(ui::Application&) {}
+void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
+void AppDelegate::applicationDidBecomeActive(ui::Application&) {}
+void AppDelegate::applicationWillTerminate(ui::Application&) {}
+
+}  // namespace vantelo
