@@ -47,20 +47,40 @@ Application::Application(const std::string& applicationId, ApplicationDelegate& 
 
 Application::~Application()
 {
-    if (afterPaintHandler_) {
-        g_signal_handler_disconnect(frameClock_, afterPaintHandler_);
-        g_object_unref(frameClock_);
-    }
-    if (surfaceStateHandler_) {
-        g_signal_handler_disconnect(surface_, surfaceStateHandler_);
-        g_object_unref(surface_);
-    }
     for (unsigned long handler : applicationHandlers_)
         g_signal_handler_disconnect(application_, handler);
     if (window_)
         gtk_window_destroy(window_->gobj());
     navigation_.reset();
     g_object_unref(application_);
+}
+
+void Application::stopWatchingFirstFrame()
+{
+    if (afterPaintHandler_) {
+        g_signal_handler_disconnect(frameClock_, afterPaintHandler_);
+        afterPaintHandler_ = 0;
+        g_object_unref(frameClock_);
+        frameClock_ = nullptr;
+    }
+}
+
+void Application::stopWatchingWindow()
+{
+    stopWatchingFirstFrame();
+    if (surfaceStateHandler_) {
+        g_signal_handler_disconnect(surface_, surfaceStateHandler_);
+        surfaceStateHandler_ = 0;
+        g_object_unref(surface_);
+        surface_ = nullptr;
+    }
+}
+
+void Application::windowDestroyed()
+{
+    stopWatchingWindow();
+    window_ = nullptr;
+    delegate_.setWindow(nullptr);
 }
 
 int Application::run(int argc, char** argv) { return g_application_run(G_APPLICATION(application_), argc, argv); }
@@ -109,6 +129,7 @@ void Application::activated()
             delegate_.applicationWillResignActive(*this);
     }, *this));
     window_->signal_realize().connect(sigc::mem_fun(*this, &Application::windowRealized));
+    window_->signal_destroy().connect(sigc::mem_fun(*this, &Application::windowDestroyed));
 
     navigation_->viewWillAppear(false);
     gtk_window_present(GTK_WINDOW(window));
@@ -164,10 +185,7 @@ void Application::afterPaint()
         gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_PAINT);
         return;
     }
-    g_signal_handler_disconnect(frameClock_, afterPaintHandler_);
-    afterPaintHandler_ = 0;
-    g_object_unref(frameClock_);
-    frameClock_ = nullptr;
+    stopWatchingFirstFrame();
     Glib::signal_idle().connect_once(sigc::track_obj([this] { quit(); }, *this));
 }
 

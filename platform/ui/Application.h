@@ -73,6 +73,9 @@ private:
     void activated();
     void shutdown();
     void windowRealized();
+    void windowDestroyed();
+    void stopWatchingWindow();
+    void stopWatchingFirstFrame();
     void watchFirstFrame();
     void afterPaint();
 

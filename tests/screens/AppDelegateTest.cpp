@@ -87,7 +87,7 @@ TEST(AppDelegateTest, SecondActivationRegistersNothingAgainAndKeepsTheStore)
     EXPECT_THAT(errors, Not(HasSubstr(testKey)));
 }
 
-TEST(AppDelegateTest, LaunchRegistersTheKeyWithTheMapKit)
+TEST(AppDelegateTest, LaunchRegistersTheKeyWithTheMapKitAndSurvivesTheWindow)
 {
     ui::MapKit::reset();
     AppDelegate delegate(settingsWithKey());
@@ -97,6 +97,12 @@ TEST(AppDelegateTest, LaunchRegistersTheKeyWithTheMapKit)
     application.activate();
     settle();
     EXPECT_EQ(ui::MapKit::apiKey(), testKey);
+
+    // The user closes the window; the application outlives it.
+    gtk_window_destroy(application.window()->gobj());
+    settle();
+    EXPECT_EQ(application.window(), nullptr);
+    EXPECT_EQ(delegate.window, nullptr);
 }
 
 }  // namespace
