@@ -178,24 +178,23 @@ void EventViewController::selectRandEvent(const ui::Sender& sender)
 
 void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& sender)
 {
-    if (segue.hasIdentifier("DetailSegue")) {
-        auto destination = std::dynamic_pointer_cast<DetailEventDestination>(segue.destination());
-        if (randomEventFlag) {
-            if (!myEvents.empty() && destination)
-                destination->setDetailEvent(myEvents[uniformBelow(myEvents.size())]);
-            randomEventFlag = false;
-            return;
-        }
-        auto* cell = ui::senderAs<ui::TableViewCell>(sender);
-        if (!cell)
-            return;
-        if (auto indexPath = tableView->indexPathForCell(*cell)) {
-            const auto row = static_cast<std::size_t>(indexPath->row);
-            if (destination && row < myEvents.size())
-                destination->setDetailEvent(myEvents[row]);
-            tableView->deselectRowAtIndexPath(*indexPath, true);
-        }
+    if (!segue.hasIdentifier("DetailSegue"))
         return;
+    auto destination = std::dynamic_pointer_cast<DetailEventDestination>(segue.destination());
+    if (randomEventFlag) {
+        if (!myEvents.empty() && destination)
+            destination->setDetailEvent(myEvents[uniformBelow(myEvents.size())]);
+        randomEventFlag = false;
+        return;
+    }
+    auto* cell = ui::senderAs<ui::TableViewCell>(sender);
+    if (!cell)
+        return;
+    if (auto indexPath = tableView->indexPathForCell(*cell)) {
+        const auto row = static_cast<std::size_t>(indexPath->row);
+        if (destination && row < myEvents.size())
+            destination->setDetailEvent(myEvents[row]);
+        tableView->deselectRowAtIndexPath(*indexPath, true);
     }
 }
 

@@ -39,7 +39,12 @@ std::string Color::cssText() const
 void setAlpha(Gtk::Widget& view, double value) { view.set_opacity(value); }
 double alpha(const Gtk::Widget& view) { return view.get_opacity(); }
 
-void setUserInteractionEnabled(Gtk::Widget& view, bool enabled) { view.set_can_target(enabled); }
+void setUserInteractionEnabled(Gtk::Widget& view, bool enabled)
+{
+    // Neither pointer nor keyboard reaches the view or anything inside it.
+    view.set_can_target(enabled);
+    view.set_can_focus(enabled);
+}
 bool isUserInteractionEnabled(const Gtk::Widget& view) { return view.get_can_target(); }
 
 void setHidden(Gtk::Widget& view, bool hidden) { view.set_visible(!hidden); }

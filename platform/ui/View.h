@@ -36,8 +36,8 @@ struct AttributedString {
 };
 
 // The view properties that the screens set, in GTK terms: alpha is the
-// opacity, user interaction is whether the view takes pointer and touch input
-// (without looking insensitive), hidden is the opposite of visible.
+// opacity; user interaction is whether the view takes pointer, touch and
+// keyboard input (without looking insensitive); hidden is not visible.
 void setAlpha(Gtk::Widget& view, double alpha);
 double alpha(const Gtk::Widget& view);
 void setUserInteractionEnabled(Gtk::Widget& view, bool enabled);

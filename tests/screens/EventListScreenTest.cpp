@@ -43,6 +43,7 @@ protected:
         storyboard->addScene({"Form", {}, "", "", "New Event", {}});
         storyboard->addSegue({scenes::eventList, "DetailSegue", ui::SegueKind::Push, "Details", "", "tableView"});
         storyboard->addSegue({scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, "Form", "", ""});
+        storyboard->addSegue({scenes::eventList, "Detailsegue", ui::SegueKind::Push, "Details", "", ""});
 
         list = instantiate<EventViewController>(*storyboard, scenes::eventList);
         host = std::make_unique<ScreenHost>(list, 360, 740);
@@ -185,6 +186,7 @@ TEST_F(EventListScreenTest, SortButtonOpensChoosingAndDoneReturnsToBrowsing)
     EXPECT_FALSE(list->filterButton->isEnabled());
     EXPECT_NEAR(ui::alpha(table), 0.1, 0.005);
     EXPECT_FALSE(ui::isUserInteractionEnabled(table));
+    EXPECT_FALSE(table.get_can_focus());
     EXPECT_TRUE(table.get_sensitive());
     EXPECT_FALSE(ui::isHidden(list->sortPicker->widget()));
     EXPECT_TRUE(list->sortPicker->showsSelectionIndicator());
@@ -247,6 +249,15 @@ TEST_F(EventListScreenTest, RowTapOpensTheTappedEventAndDeselectsIt)
     EXPECT_EQ(shownDetails()->detailEvent->title, "Tea Ceremony");
     EXPECT_EQ(shownDetails()->detailEvent, list->myEvents[2]);
     EXPECT_EQ(list->tableView->indexPathForSelectedRow(), std::nullopt);
+}
+
+TEST_F(EventListScreenTest, OnlyDetailSegueHandsAnEventOver)
+{
+    list->performSegueWithIdentifier("Detailsegue", ui::Sender(static_cast<ui::TableViewCell*>(&shownCell(0))));
+    settle();
+
+    ASSERT_NE(shownDetails(), nullptr);
+    EXPECT_EQ(shownDetails()->detailEvent, nullptr);
 }
 
 TEST_F(EventListScreenTest, RandomEventWithOneEventListedOpensIt)
