@@ -15,21 +15,6 @@ Scene::~Scene()
     adapters_.clear();
 }
 
-template <class Adapter, class Widget>
-Adapter& Scene::adapter(const std::string& id)
-{
-    auto found = adapters_.find(id);
-    if (found != adapters_.end()) {
-        if (auto* existing = dynamic_cast<Adapter*>(found->second.get()))
-            return *existing;
-        throw MissingWidgetError(id, "is already bound as another kind of view");
-    }
-    auto created = std::make_unique<Adapter>(*getWidget<Widget>(builder_, id));
-    Adapter& result = *created;
-    adapters_.emplace(id, std::move(created));
-    return result;
-}
-
 TableView& Scene::tableView(const std::string& id) { return adapter<TableView, Gtk::ListBox>(id); }
 PickerView& Scene::pickerView(const std::string& id) { return adapter<PickerView, Gtk::Box>(id); }
 BarButtonItem& Scene::barButtonItem(const std::string& id) { return adapter<BarButtonItem, Gtk::Button>(id); }

@@ -37,9 +37,24 @@ public:
     // The table adapter made earlier for this id, if any.
     TableView* existingTableView(const std::string& id) const;
 
-private:
+    // Our adapter of type Adapter over the widget `id` (of type Widget), made
+    // on first use and kept with the scene. New kinds of views bind this way.
     template <class Adapter, class Widget>
-    Adapter& adapter(const std::string& id);
+    Adapter& adapter(const std::string& id)
+    {
+        auto found = adapters_.find(id);
+        if (found != adapters_.end()) {
+            if (auto* existing = dynamic_cast<Adapter*>(found->second.get()))
+                return *existing;
+            throw MissingWidgetError(id, "is already bound as another kind of view");
+        }
+        auto created = std::make_unique<Adapter>(*getWidget<Widget>(builder_, id));
+        Adapter& result = *created;
+        adapters_.emplace(id, std::move(created));
+        return result;
+    }
+
+private:
 
     Glib::RefPtr<Gtk::Builder> builder_;
     Gtk::Widget* view_ = nullptr;
