@@ -3,7 +3,7 @@
 # running it: docs/screenshot-list.png (phone-sized, 400x760) and
 # docs/screenshot-list-wide.png (desktop-sized, 1024x700).
 #
-#   ./scripts/screenshot.sh [OUTPUT FOLDER]     (default docs/)
+#   ./scripts/screenshot.sh [OUTPUT FOLDER]     (default docs/; BUILD_DIR defaults to build/)
 #
 # The app runs under Xvfb; Xvfb keeps its screen in an XWD file (-fbdir), which
 # a few lines of Python turn into PNG. xdotool sets the window's size, since
@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=${1:-docs}
+build=${BUILD_DIR:-build}
 
 if [ -z "${VANTELO_SCREENSHOT_UNDER_XVFB:-}" ]; then
   packages=(xvfb xauth xdotool python3 fonts-cantarell)
@@ -28,8 +29,8 @@ if [ -z "${VANTELO_SCREENSHOT_UNDER_XVFB:-}" ]; then
   fi
 
   ./scripts/install-deps.sh
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target vantelo
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target vantelo
 
   fbdir=$(mktemp -d)
   trap 'rm -rf "$fbdir"' EXIT
@@ -49,7 +50,7 @@ printf '[Settings]\ngtk-font-name=Cantarell 11\ngtk-enable-animations=false\n' \
 export GSK_RENDERER=cairo GTK_A11Y=none GSETTINGS_BACKEND=memory
 export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 
-build/app/vantelo >"$fbdir/app.log" 2>&1 &
+"$build/app/vantelo" >"$fbdir/app.log" 2>&1 &
 app=$!
 trap 'kill "$app" 2>/dev/null || true' EXIT
 
