@@ -29,7 +29,10 @@ if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
     echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
     exit 1
   fi
-  cmake --build "$build" -j"$(nproc)" --target vantelo startup-window >/dev/null
+  if ! cmake --build "$build" -j"$(nproc)" --target vantelo startup-window >"$build/measure-build.log" 2>&1; then
+    cat "$build/measure-build.log" >&2
+    exit 1
+  fi
   VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" "$0" "$@"
 fi
 
