@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that building, running and testing need,
+# plus any package named on the command line (the screenshot and measuring
+# scripts name their own extras).
 # Idempotent: when everything is already there it only checks and returns.
 set -euo pipefail
 
@@ -12,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus libgtk-4-bin desktop-file-utils appstream
   locales fonts-dejavu-core librsvg2-common
+  "$@"
 )
 
 missing=()

@@ -15,20 +15,7 @@ out=${1:-docs}
 build=${BUILD_DIR:-build}
 
 if [ -z "${VANTELO_SCREENSHOT_UNDER_XVFB:-}" ]; then
-  packages=(xvfb xauth xdotool python3 fonts-cantarell)
-  missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
-
-  ./scripts/install-deps.sh
+  ./scripts/install-deps.sh xdotool python3 fonts-cantarell
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j"$(nproc)" --target vantelo
 

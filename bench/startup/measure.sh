@@ -19,12 +19,7 @@ renderer=${VANTELO_BENCH_RENDERER:-cairo}
 screen="1280x1024x24"
 
 if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
-  if ! [ -x /usr/bin/time ] || ! command -v xvfb-run >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends time xvfb xauth >/dev/null
-  fi
+  ./scripts/install-deps.sh time
   if [ ! -d "$build" ]; then
     echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
     exit 1

@@ -93,6 +93,14 @@ constexpr SampleEvent sampleEvents[8] = {
 
 }  // namespace
 
+SampleEvents makeSampleEvents()
+{
+    SampleEvents events;
+    for (EventRef& event : events)
+        event = makeEvent();
+    return events;
+}
+
 void fillSampleCatalogue(const SampleEvents& events)
 {
     for (std::size_t index = 0; index < events.size(); ++index) {

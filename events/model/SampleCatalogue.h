@@ -8,6 +8,9 @@ namespace vantelo {
 
 using SampleEvents = std::array<EventRef, 8>;
 
+// Eight new, empty events: a list screen's own sample objects before filling.
+SampleEvents makeSampleEvents();
+
 // Sets the eight sample events' values on the given objects, in index order,
 // each with a fresh list of new comments.
 void fillSampleCatalogue(const SampleEvents& events);

@@ -14,14 +14,6 @@ namespace vantelo {
 
 namespace {
 
-SampleEvents makeSampleEvents()
-{
-    SampleEvents events;
-    for (EventRef& event : events)
-        event = makeEvent();
-    return events;
-}
-
 std::string timeText(const std::optional<Date>& date) { return date ? formatTime(*date) : std::string(); }
 
 // A uniform random integer below the bound (which is above zero).

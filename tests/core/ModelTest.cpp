@@ -9,14 +9,6 @@
 namespace vantelo {
 namespace {
 
-SampleEvents newSampleEvents()
-{
-    SampleEvents events;
-    for (EventRef& event : events)
-        event = makeEvent();
-    return events;
-}
-
 TEST(EventModel, NewEventAndCommentHaveEmptyDefaults)
 {
     const EventRef event = makeEvent();
@@ -40,7 +32,7 @@ TEST(EventModel, NewEventAndCommentHaveEmptyDefaults)
 
 TEST(SampleCatalogue, FillsEveryValueOfTheCatalogue)
 {
-    const SampleEvents events = newSampleEvents();
+    const SampleEvents events = makeSampleEvents();
     fillSampleCatalogue(events);
 
     struct Expected {
@@ -108,7 +100,7 @@ TEST(SampleCatalogue, FillsEveryValueOfTheCatalogue)
 
 TEST(SampleCatalogue, FillingAgainReplacesTheCommentsWithNewOnes)
 {
-    const SampleEvents events = newSampleEvents();
+    const SampleEvents events = makeSampleEvents();
     fillSampleCatalogue(events);
     const CommentRef first = events[0]->comments[0];
     events[0]->comments.push_back(makeComment());
@@ -126,7 +118,7 @@ TEST(EventStore, FirstLoadPlacesTheSamplesAndLaterLoadsLeaveTheStoreAlone)
     EXPECT_FALSE(eventListLoaded());
     EXPECT_EQ(currentEvent()->title, "");
 
-    const SampleEvents firstScreen = newSampleEvents();
+    const SampleEvents firstScreen = makeSampleEvents();
     fillSampleCatalogue(firstScreen);
     placeSampleCatalogue(firstScreen);
 
@@ -155,7 +147,7 @@ TEST(EventStore, FirstLoadPlacesTheSamplesAndLaterLoadsLeaveTheStoreAlone)
         eventList().push_back(posted);
     }
 
-    const SampleEvents secondScreen = newSampleEvents();
+    const SampleEvents secondScreen = makeSampleEvents();
     fillSampleCatalogue(secondScreen);
     placeSampleCatalogue(secondScreen);
 
