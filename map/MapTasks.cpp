@@ -252,6 +252,27 @@ void complete(const MapTasks::CompletionHandler& handler, std::string_view statu
         handler(std::string(status), success);
 }
 
+// Every reply is read the same way: only an "OK" reply whose whole needed
+// shape is there gets stored, so a failed request leaves the earlier results.
+template <typename Extract, typename Store>
+void handleReply(const std::optional<std::string>& body, const MapTasks::CompletionHandler& handler,
+                 Extract extract, Store store)
+{
+    std::string status;
+    const auto reply = readReply(body, status);
+    if (!reply || status != MapTasks::statusOK) {
+        complete(handler, status, false);
+        return;
+    }
+    const auto result = extract(*reply);
+    if (!result) {
+        complete(handler, MapTasks::statusInvalidReply, false);
+        return;
+    }
+    store(*result);
+    complete(handler, status, true);
+}
+
 }  // namespace
 
 std::shared_ptr<MapTasks> MapTasks::create(platform::Settings settings, FetchOptions fetchOptions)
@@ -386,46 +407,26 @@ void MapTasks::calculateTotalDistanceAndDuration()
 void MapTasks::handleGeocodingReply(const std::optional<std::string>& body,
                                     const CompletionHandler& completionHandler)
 {
-    std::string status;
-    const auto reply = readReply(body, status);
-    if (!reply || status != statusOK) {
-        complete(completionHandler, status, false);
-        return;
-    }
-    const auto result = geocodingResult(*reply);
-    if (!result) {
-        complete(completionHandler, statusInvalidReply, false);
-        return;
-    }
-    lookupAddressResults = *result->first;
-    fetchedFormattedAddress = result->formattedAddress;
-    fetchedAddressLongitude = result->longitude;
-    fetchedAddressLatitude = result->latitude;
-    complete(completionHandler, status, true);
+    handleReply(body, completionHandler, geocodingResult, [this](const auto& result) {
+        lookupAddressResults = *result.first;
+        fetchedFormattedAddress = result.formattedAddress;
+        fetchedAddressLongitude = result.longitude;
+        fetchedAddressLatitude = result.latitude;
+    });
 }
 
 void MapTasks::handleDirectionsReply(const std::optional<std::string>& body,
                                      const CompletionHandler& completionHandler)
 {
-    std::string status;
-    const auto reply = readReply(body, status);
-    if (!reply || status != statusOK) {
-        complete(completionHandler, status, false);
-        return;
-    }
-    const auto result = directionsResult(*reply);
-    if (!result) {
-        complete(completionHandler, statusInvalidReply, false);
-        return;
-    }
-    selectedRoute = *result->route;
-    overviewPolyline = *result->overviewPolyline;
-    originCoordinate = result->origin;
-    destinationCoordinate = result->destination;
-    originAddress = result->originAddress;
-    destinationAddress = result->destinationAddress;
-    calculateTotalDistanceAndDuration();
-    complete(completionHandler, status, true);
+    handleReply(body, completionHandler, directionsResult, [this](const auto& result) {
+        selectedRoute = *result.route;
+        overviewPolyline = *result.overviewPolyline;
+        originCoordinate = result.origin;
+        destinationCoordinate = result.destination;
+        originAddress = result.originAddress;
+        destinationAddress = result.destinationAddress;
+        calculateTotalDistanceAndDuration();
+    });
 }
 
 }  // namespace vantelo
