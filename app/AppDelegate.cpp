@@ -3,8 +3,6 @@
 #include "platform/Log.h"
 #include "platform/ui/MapKit.h"
 
-#include <fmt/format.h>
-
 namespace vantelo {
 
 AppDelegate::AppDelegate(const platform::Settings& settings, KeyRegistration registerKey)
@@ -21,10 +19,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
     if (mapsAPIKey_) {
         registerKey_(*mapsAPIKey_);
     } else {
-        const auto& setting = platform::settings::mapViewKey;
-        platform::logLine(fmt::format("No map view key: set {} or \"{}\" in the [{}] group of {}",
-                                      setting.environmentName, setting.key, setting.group,
-                                      platform::Settings::configFilePath()));
+        platform::logLine("No map view key: set " +
+                          platform::Settings::whereToSet(platform::settings::mapViewKey));
     }
     return true;
 }

@@ -26,12 +26,6 @@ constexpr char directionsPath[] = "/maps/api/directions/json?";
 // once per level, so a hostile reply must not get to nest without bound.
 constexpr std::size_t maxReplyDepth = 128;
 
-std::string settingName(const platform::Setting& setting)
-{
-    return fmt::format("{} (or \"{}\" in the [{}] group of {})", setting.environmentName, setting.key,
-                       setting.group, platform::Settings::configFilePath());
-}
-
 // Deepest nesting of arrays and objects in text already known to be JSON.
 std::size_t nestingDepth(std::string_view jsonText)
 {
@@ -288,9 +282,9 @@ MapTasks::MapTasks(Passkey, const platform::Settings& settings, FetchOptions fet
 
     std::vector<std::string> missing;
     if (!address)
-        missing.push_back(settingName(platform::settings::mapServiceAddress));
+        missing.push_back(platform::Settings::whereToSet(platform::settings::mapServiceAddress));
     if (!key)
-        missing.push_back(settingName(platform::settings::mapServiceKey));
+        missing.push_back(platform::Settings::whereToSet(platform::settings::mapServiceKey));
     if (!missing.empty()) {
         configurationStatus_ = statusNotConfigured;
         configurationProblem_ =
@@ -305,7 +299,7 @@ MapTasks::MapTasks(Passkey, const platform::Settings& settings, FetchOptions fet
         configurationStatus_ = statusAddressRefused;
         configurationProblem_ =
             fmt::format("Map service requests are off: the address in {} is refused: {}.",
-                        settingName(platform::settings::mapServiceAddress), check.reason);
+                        platform::Settings::whereToSet(platform::settings::mapServiceAddress), check.reason);
         return;
     }
     baseURLGeocode_ = check.base + geocodePath;

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <fmt/format.h>
 #include <glib.h>
 
 #include <memory>
@@ -18,6 +19,12 @@ std::string Settings::configFilePath()
     std::unique_ptr<char, decltype(&g_free)> path(
         g_build_filename(g_get_user_config_dir(), "vantelo", "settings.ini", nullptr), g_free);
     return path.get();
+}
+
+std::string Settings::whereToSet(const Setting& setting)
+{
+    return fmt::format("{} (or \"{}\" in the [{}] group of {})", setting.environmentName, setting.key,
+                       setting.group, configFilePath());
 }
 
 Settings Settings::load()

@@ -35,6 +35,9 @@ public:
     std::optional<std::string> value(const Setting& setting) const;
 
     static std::string configFilePath();
+    // Where a user sets it, for messages: the variable, or the key and group
+    // of the config file. Never the value.
+    static std::string whereToSet(const Setting& setting);
 
 private:
     std::map<std::string, std::string> values_;
