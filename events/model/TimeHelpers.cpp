@@ -96,10 +96,4 @@ Date withTimeOfDay(const Date& day, int hour, int minute)
     return U_SUCCESS(status) ? Date{millis} : day;
 }
 
-bool operator<(const Date& a, const Date& b) { return a.millis < b.millis; }
-bool operator<=(const Date& a, const Date& b) { return &a == &b || a.millis <= b.millis; }
-bool operator>=(const Date& a, const Date& b) { return &a == &b || a.millis >= b.millis; }
-bool operator==(const Date& a, const Date& b) { return &a == &b || a.millis == b.millis; }
-bool operator>(const Date& a, const Date& b) { return a.millis > b.millis; }
-
 }  // namespace vantelo

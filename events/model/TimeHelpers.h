@@ -29,10 +29,11 @@ int minuteOf(const Date& date);
 // day, never the day, so the filter window keeps working.
 Date withTimeOfDay(const Date& day, int hour, int minute);
 
-bool operator<(const Date& a, const Date& b);
-bool operator<=(const Date& a, const Date& b);
-bool operator>=(const Date& a, const Date& b);
-bool operator==(const Date& a, const Date& b);
-bool operator>(const Date& a, const Date& b);
+// Inline: the list filter compares two dates per event.
+inline bool operator<(const Date& a, const Date& b) { return a.millis < b.millis; }
+inline bool operator<=(const Date& a, const Date& b) { return &a == &b || a.millis <= b.millis; }
+inline bool operator>=(const Date& a, const Date& b) { return &a == &b || a.millis >= b.millis; }
+inline bool operator==(const Date& a, const Date& b) { return &a == &b || a.millis == b.millis; }
+inline bool operator>(const Date& a, const Date& b) { return a.millis > b.millis; }
 
 }  // namespace vantelo
