@@ -6,9 +6,16 @@
 
 namespace vantelo {
 
+// The scenes of the app, by storyboard identifier.
 namespace scenes {
 inline constexpr const char* eventList = "EventList";
-}
+inline constexpr const char* eventDetail = "EventDetail";
+inline constexpr const char* filter = "Filter";
+inline constexpr const char* checkIn = "CheckIn";
+inline constexpr const char* addNewEvent = "AddNewEvent";
+inline constexpr const char* map = "Map";
+inline constexpr const char* directions = "Directions";
+}  // namespace scenes
 
 // The event list scene with its cell prototype and its bar buttons.
 void addEventListScene(ui::Storyboard& storyboard);

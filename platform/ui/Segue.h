@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace vantelo::ui {
 
@@ -61,5 +62,20 @@ private:
     std::shared_ptr<ViewController> source_;
     std::shared_ptr<ViewController> destination_;
 };
+
+// Logs that a segue's destination is not of the class its hand-over expects.
+void logUnexpectedDestination(const Segue& segue, const std::type_info& expected);
+
+// The destination of a hand-over, as the class the source expects. A
+// destination of any other class gets nothing: the result is empty and one
+// log line names the segue and both classes.
+template <class T>
+std::shared_ptr<T> handOverDestination(const Segue& segue)
+{
+    auto destination = segue.destinationAs<T>();
+    if (!destination)
+        logUnexpectedDestination(segue, typeid(T));
+    return destination;
+}
 
 }  // namespace vantelo::ui

@@ -3,12 +3,36 @@
 #include "platform/Log.h"
 #include "platform/ui/NavigationController.h"
 
+#include <cxxabi.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace vantelo::ui {
+
+namespace {
+
+std::string className(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                      &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+void logUnexpectedDestination(const Segue& segue, const std::type_info& expected)
+{
+    const ViewController* destination = segue.destination().get();
+    platform::logLine(fmt::format("Segue \"{}\" leads to {}, not to {}: nothing is handed over",
+                                  segue.identifier().value_or("(no identifier)"),
+                                  destination ? className(typeid(*destination)) : std::string("no controller"),
+                                  className(expected)));
+}
 
 std::shared_ptr<Storyboard> Storyboard::create()
 {

@@ -1,3 +1,4 @@
+#include "platform/GObjectHandle.h"
 #include "platform/Image.h"
 #include "platform/MainQueue.h"
 #include "platform/Settings.h"
@@ -6,6 +7,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
+#include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,28 @@ TEST_F(ImageTest, UndecodableBytesGiveAnEmptyImage)
     brokenPng.resize(4096, 0xEE);
     EXPECT_FALSE(Image::fromBytes(brokenPng));
     EXPECT_FALSE(Image::fromBytes({}));
+}
+
+TEST(GObjectHandle, SignalConnectionEndsWithItsOwnerAndOutlivesItsObject)
+{
+    int calls = 0;
+    auto count = G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) { ++*static_cast<int*>(data); });
+    auto action = platform::GObjectHandle<GSimpleAction>::adopt(g_simple_action_new("a", nullptr));
+    {
+        platform::SignalConnection connection(action.get(), "activate", count, &calls);
+        g_action_activate(G_ACTION(action.get()), nullptr);
+    }
+    g_action_activate(G_ACTION(action.get()), nullptr);
+    EXPECT_EQ(calls, 1);
+
+    platform::SignalConnection outlived;
+    {
+        auto handle = platform::GObjectHandle<GSimpleAction>::adopt(g_simple_action_new("b", nullptr));
+        outlived = platform::SignalConnection(handle.get(), "activate", count, &calls);
+    }
+    // The object went first: nothing is left to disconnect, and nothing warns.
+    outlived.disconnect();
+    EXPECT_FALSE(outlived.connected());
 }
 
 }  // namespace

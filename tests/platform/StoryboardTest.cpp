@@ -5,6 +5,7 @@
 #include "platform/ui/Storyboard.h"
 
 #include <adwaita.h>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace vantelo::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 // Scene A has a button that starts a segue without an identifier; B can go
 // back to A by an unwind segue.
@@ -92,6 +94,22 @@ TEST_F(StoryboardTest, OnlyAnExactIdentifierHandsOver)
         host->navigation().popViewControllerAnimated(false);
         settle();
     }
+}
+
+TEST_F(StoryboardTest, HandOverToAnotherClassGivesNothingAndOneLogLine)
+{
+    class OtherController : public ui::ViewController {};
+    ui::Segue segue("handOver", root, std::make_shared<OtherController>());
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui::handOverDestination<RecordingController>(segue), nullptr);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("\"handOver\""));
+    EXPECT_THAT(log, HasSubstr("RecordingController"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+
+    ui::Segue toRecording("handOver", root, root);
+    EXPECT_EQ(ui::handOverDestination<RecordingController>(toRecording), root);
 }
 
 TEST_F(StoryboardTest, UnknownIdentifierRunsNothing)
