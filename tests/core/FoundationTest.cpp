@@ -1,3 +1,4 @@
+#include "platform/ClockStyle.h"
 #include "platform/GObjectHandle.h"
 #include "platform/Image.h"
 #include "platform/MainQueue.h"
@@ -219,6 +220,29 @@ TEST(GObjectHandle, SignalConnectionEndsWithItsOwnerAndOutlivesItsObject)
     // The object went first: nothing is left to disconnect, and nothing warns.
     outlived.disconnect();
     EXPECT_FALSE(outlived.connected());
+}
+
+TEST(ClockStyle, FollowsTheLocalesShortTimePattern)
+{
+    using platform::ClockStyle;
+    struct Case {
+        const char* locale;
+        ClockStyle style;
+    };
+    const Case cases[] = {
+        {"en_US", {true, false, false, "AM", "PM"}},   // h:mm a
+        {"de_DE", {false, false, true, "AM", "PM"}},   // HH:mm
+        {"en_GB", {false, false, true, "am", "pm"}},   // HH:mm
+        {"ja_JP", {false, false, false, "\u5348\u524D", "\u5348\u5F8C"}},  // H:mm
+        {"ko_KR", {true, true, false, "\uC624\uC804", "\uC624\uD6C4"}},    // a h:mm
+        // The quoted 'h' is literal text, not an hour of the 12-hour clock.
+        {"fr_CA", {false, false, true, "a.m.", "p.m."}},  // HH 'h' mm
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::clockStyleOfLocale(c.locale), c.style) << c.locale;
+
+    // The user's locale, as the test environment sets it.
+    EXPECT_TRUE(platform::clockStyleOfLocale("").twelveHour);
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ TEST(NumberText, IgnoresALocaleWithADecimalComma)
     EXPECT_EQ(decimalText(1.1), "1.1");
     EXPECT_EQ(decimalText(10), "10.0");
     EXPECT_EQ(decimalText(2.5e-9), "2.5e-09");
+    EXPECT_EQ(floatText(3.46f), "3.46");
+    EXPECT_EQ(floatText(1.0e7f), "1e+07");
     std::setlocale(LC_NUMERIC, "C");
 }
 
