@@ -50,6 +50,11 @@ bool isUserInteractionEnabled(const Gtk::Widget& view) { return view.get_can_tar
 void setHidden(Gtk::Widget& view, bool hidden) { view.set_visible(!hidden); }
 bool isHidden(const Gtk::Widget& view) { return !view.get_visible(); }
 
+void setAccessibilityLabel(Gtk::Widget& view, const std::string& label)
+{
+    gtk_accessible_update_property(GTK_ACCESSIBLE(view.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
+}
+
 void setForegroundColor(Gtk::Widget& view, const Color& color)
 {
     auto* existing = static_cast<Foreground*>(g_object_get_data(G_OBJECT(view.gobj()), foregroundKey));

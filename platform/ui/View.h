@@ -45,6 +45,9 @@ bool isUserInteractionEnabled(const Gtk::Widget& view);
 void setHidden(Gtk::Widget& view, bool hidden);
 bool isHidden(const Gtk::Widget& view);
 
+// The view's name for assistive technology (the accessible label).
+void setAccessibilityLabel(Gtk::Widget& view, const std::string& label);
+
 // The colour of a view's text and symbolic icons (a tint), applied through a
 // style provider of the view's own. Read back with foregroundColor().
 void setForegroundColor(Gtk::Widget& view, const Color& color);
