@@ -2,6 +2,7 @@
 
 #include "events/screens/EventCell.h"
 #include "events/screens/EventViewController.h"
+#include "events/screens/FilterViewController.h"
 
 namespace vantelo {
 
@@ -16,10 +17,26 @@ void addEventListScene(ui::Storyboard& storyboard)
     storyboard.addScene(std::move(scene));
 }
 
+void addFilterScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::filter;
+    scene.makeController = [] { return std::make_shared<FilterViewController>(); };
+    scene.uiFile = "FilterViewController.ui";
+    scene.title = "Filter";
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue({scenes::eventList, "FilterSegue", ui::SegueKind::Push, scenes::filter, "", "filterButton"});
+    storyboard.addSegue({scenes::filter, "saveSettings", ui::SegueKind::Unwind, "", "saveSettingView:", "saveButton"});
+    storyboard.addSegue(
+        {scenes::filter, std::nullopt, ui::SegueKind::Unwind, "", "cancelSettingView:", "cancelButton"});
+}
+
 std::shared_ptr<ui::Storyboard> makeMainStoryboard()
 {
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
+    addFilterScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);
     return storyboard;
 }

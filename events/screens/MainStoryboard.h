@@ -20,6 +20,11 @@ inline constexpr const char* directions = "Directions";
 // The event list scene with its cell prototype and its bar buttons.
 void addEventListScene(ui::Storyboard& storyboard);
 
+// The filter scene, with the segues into it from the list ("FilterSegue", by
+// the filter button) and back out of it: "saveSettings" by Save, and an
+// unwind without identifier by Cancel, which hands nothing back.
+void addFilterScene(ui::Storyboard& storyboard);
+
 // The app's storyboard: every scene and segue; the event list comes first.
 std::shared_ptr<ui::Storyboard> makeMainStoryboard();
 
