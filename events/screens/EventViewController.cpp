@@ -5,6 +5,7 @@
 #include "events/model/TimeHelpers.h"
 #include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
+#include "events/screens/FilterViewController.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
 
@@ -25,7 +26,11 @@ std::size_t uniformBelow(std::size_t bound)
 
 }  // namespace
 
-EventViewController::EventViewController() : sampleEvents(makeSampleEvents()) {}
+EventViewController::EventViewController() : sampleEvents(makeSampleEvents())
+{
+    addUnwindAction("saveSettingView:", [this](ui::Segue& segue) { saveSettingView(segue); });
+    addUnwindAction("cancelSettingView:", [this](ui::Segue& segue) { cancelSettingView(segue); });
+}
 
 void EventViewController::connectOutlets(ui::Scene& scene)
 {
@@ -170,6 +175,15 @@ void EventViewController::selectRandEvent(const ui::Sender& sender)
 
 void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& sender)
 {
+    if (segue.hasIdentifier("FilterSegue")) {
+        if (auto filter = ui::handOverDestination<FilterViewController>(segue)) {
+            filter->startTime = filterStartTime;
+            filter->endTime = filterEndTime;
+            filter->distance = filterDistance;
+            filter->categories = filterCategories;
+        }
+        return;
+    }
     if (!segue.hasIdentifier("DetailSegue"))
         return;
     auto destination = std::dynamic_pointer_cast<DetailEventDestination>(segue.destination());
@@ -189,6 +203,20 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
         tableView->deselectRowAtIndexPath(*indexPath, true);
     }
 }
+
+void EventViewController::saveSettingView(ui::Segue& segue)
+{
+    auto filter = segue.sourceAs<FilterViewController>();
+    if (!filter)
+        return;
+    filterDistance = filter->distance;
+    filterCategories = filter->categories;
+    filterStartTime = filter->startTime;
+    filterEndTime = filter->endTime;
+    reloadEventList();
+}
+
+void EventViewController::cancelSettingView(ui::Segue& segue) { (void)segue; }
 
 void EventViewController::didPostEvent(ui::ViewController& controller, const EventRef& event)
 {

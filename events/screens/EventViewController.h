@@ -54,6 +54,10 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(ui::Segue& segue, const ui::Sender& sender) override;
+    // The unwinds from the filter screen: Save copies its filter and
+    // rebuilds the list; Cancel keeps the filter as it was.
+    void saveSettingView(ui::Segue& segue);
+    void cancelSettingView(ui::Segue& segue);
 
     std::int64_t numberOfRowsInSection(ui::TableView& table, std::int64_t section) override;
     ui::TableViewCell& cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
