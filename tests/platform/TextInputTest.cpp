@@ -209,8 +209,9 @@ TEST_F(TextInputTest, RefusedChangesLeaveTextAndCaretAlone)
     textView->setSelectedRange({0, 4});
     textView->insertText("new");
     textView->deleteBackward();
-    settle();
 
+    // Read before the main loop runs again: a text view loses its selection
+    // when another program takes the primary selection.
     EXPECT_EQ(recorder.asks.size(), 4u);
     EXPECT_EQ(textView->text(), "keep");
     EXPECT_EQ(textView->selectedRange(), (TextRange{0, 4}));
@@ -254,7 +255,7 @@ TEST_F(TextInputTest, TheDescriptionRuleRunsWithItsPlaceholder)
     EXPECT_EQ(textView->text(), "\n");
     EXPECT_EQ(textView->textColorStyle(), ui::TextColorStyle::Normal);
     EXPECT_FALSE(textView->isFirstResponder());
-    EXPECT_TRUE(descriptionRow->has_focus()) << "the keyboard keeps its place in the form";
+    EXPECT_TRUE(ui::isFirstResponder(*descriptionRow)) << "the keyboard keeps its place in the form";
 }
 
 TEST_F(TextInputTest, BeginEditingIsAskedOncePerFocusAndMayBeRefused)
