@@ -134,12 +134,14 @@ protected:
     {
         controller = std::make_shared<ui::ViewController>();
         controller->setSceneXml(formScene);
-        host = std::make_unique<ScreenHost>(controller);
+        // Bound as a screen binds them: when the scene loads, before it is
+        // in a window.
         ui::Scene& scene = controller->scene();
         textView = &scene.adapter<ui::TextView, Gtk::TextView>("descriptionText");
         textField = &scene.adapter<ui::TextField, Gtk::Entry>("titleText");
         otherButton = scene.widget<Gtk::Button>("otherButton");
         descriptionRow = scene.widget<Gtk::ListBoxRow>("descriptionRow");
+        host = std::make_unique<ScreenHost>(controller);
     }
 
     std::shared_ptr<ui::ViewController> controller;
