@@ -1,5 +1,6 @@
 #include "events/screens/MainStoryboard.h"
 
+#include "events/screens/AddNewEventController.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/FilterViewController.h"
@@ -32,11 +33,25 @@ void addFilterScene(ui::Storyboard& storyboard)
         {scenes::filter, std::nullopt, ui::SegueKind::Unwind, "", "cancelSettingView:", "cancelButton"});
 }
 
+void addAddNewEventScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::addNewEvent;
+    scene.makeController = [] { return std::make_shared<AddNewEventController>(); };
+    scene.uiFile = "AddNewEventController.ui";
+    scene.title = "New Event";
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue(
+        {scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, scenes::addNewEvent, "", "newEventButton"});
+}
+
 std::shared_ptr<ui::Storyboard> makeMainStoryboard()
 {
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
     addFilterScene(*storyboard);
+    addAddNewEventScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);
     return storyboard;
 }

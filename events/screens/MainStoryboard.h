@@ -25,6 +25,10 @@ void addEventListScene(ui::Storyboard& storyboard);
 // unwind without identifier by Cancel, which hands nothing back.
 void addFilterScene(ui::Storyboard& storyboard);
 
+// The new-event form, with the push into it from the list ("toAddNewEvent",
+// by the new-event button).
+void addAddNewEventScene(ui::Storyboard& storyboard);
+
 // The app's storyboard: every scene and segue; the event list comes first.
 std::shared_ptr<ui::Storyboard> makeMainStoryboard();
 
