@@ -2,6 +2,7 @@
 
 #include "events/model/EventStore.h"
 #include "events/model/TimeHelpers.h"
+#include "events/screens/AddNewEventController.h"
 #include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/EventViewController.h"
@@ -40,9 +41,8 @@ protected:
         storyboard = ui::Storyboard::create();
         addEventListScene(*storyboard);
         storyboard->addScene({"Details", [] { return std::make_shared<DetailsStandIn>(); }, "", "", "Details", {}});
-        storyboard->addScene({"Form", {}, "", "", "New Event", {}});
+        addAddNewEventScene(*storyboard);
         storyboard->addSegue({scenes::eventList, "DetailSegue", ui::SegueKind::Push, "Details", "", "tableView"});
-        storyboard->addSegue({scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, "Form", "", ""});
         storyboard->addSegue({scenes::eventList, "Detailsegue", ui::SegueKind::Push, "Details", "", ""});
 
         list = instantiate<EventViewController>(*storyboard, scenes::eventList);
@@ -296,8 +296,9 @@ TEST_F(EventListScreenTest, PostedEventPopsTheFormAndShowsOnReturn)
 {
     list->performSegueWithIdentifier("toAddNewEvent");
     settle();
-    ui::ViewController* form = host->navigation().topViewController();
-    ASSERT_NE(form, list.get());
+    auto* form = dynamic_cast<AddNewEventController*>(host->navigation().topViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->delegate.get(), list.get());
 
     EventRef posted = makeEvent();
     posted->title = "Poetry Night";
