@@ -4,6 +4,7 @@
 #include "events/screens/EventCell.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/FilterViewController.h"
+#include "events/screens/checkInController.h"
 
 namespace vantelo {
 
@@ -46,12 +47,26 @@ void addAddNewEventScene(ui::Storyboard& storyboard)
         {scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, scenes::addNewEvent, "", "newEventButton"});
 }
 
+void addCheckInScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::checkIn;
+    scene.makeController = [] { return std::make_shared<checkInController>(); };
+    scene.uiFile = "checkInController.ui";
+    scene.title = "Check In";
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue(
+        {scenes::checkIn, "backToDetails", ui::SegueKind::Push, scenes::eventDetail, "", "checkInButton"});
+}
+
 std::shared_ptr<ui::Storyboard> makeMainStoryboard()
 {
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
     addFilterScene(*storyboard);
     addAddNewEventScene(*storyboard);
+    addCheckInScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);
     return storyboard;
 }

@@ -29,6 +29,10 @@ void addFilterScene(ui::Storyboard& storyboard);
 // by the new-event button).
 void addAddNewEventScene(ui::Storyboard& storyboard);
 
+// The check-in scene, with "backToDetails" (by the Check In button) to a new
+// details screen.
+void addCheckInScene(ui::Storyboard& storyboard);
+
 // The app's storyboard: every scene and segue; the event list comes first.
 std::shared_ptr<ui::Storyboard> makeMainStoryboard();
 
