@@ -83,14 +83,21 @@ void SortShownList(benchmark::State& state)
 }
 
 // Reading events in turn, the next ones are fetched ahead: each is a cache
-// miss of its own.
+// miss of its own. The keys lie in an event's first 104 bytes; its count of
+// holders just before it.
 constexpr std::size_t ahead = 12;
 void prefetch(const std::vector<EventRef>& events, std::size_t i)
 {
     if (i + ahead < events.size()) {
-        __builtin_prefetch(events[i + ahead].get());
-        __builtin_prefetch(reinterpret_cast<const char*>(events[i + ahead].get()) + 64);
+        const auto start = reinterpret_cast<std::uintptr_t>(events[i + ahead].get());
+        for (std::uintptr_t offset : {0, 64, 103})
+            __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
+}
+
+void prefetchCount(const Event* event)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(event) - 16), 1);
 }
 
 // The floor: the least that producing a sorted list of the store's events
@@ -171,7 +178,7 @@ void KeySortFloor(benchmark::State& state)
         events.reserve(size);
         for (std::size_t i = 0; i < size; ++i) {
             if (i + ahead < size)
-                __builtin_prefetch(store[positions[i + ahead]].get(), 1);
+                prefetchCount(store[positions[i + ahead]].get());
             events.push_back(store[positions[i]]);
         }
         benchmark::DoNotOptimize(events.data());
