@@ -25,7 +25,10 @@ inline constexpr Setting mapViewKey{"VANTELO_MAPS_API_KEY", "map-view", "key"};
 
 class Settings {
 public:
-    // The environment and the config file as they are now.
+    // The environment and the config file as they are now. The file counts only
+    // when it is a regular file of at most 1 MiB of UTF-8 text that parses;
+    // otherwise one line on standard error names it and what is wrong, and
+    // only the environment counts. A missing file is no error.
     static Settings load();
     // Explicit values, for tests: keyed by environment name.
     static Settings fromValues(std::map<std::string, std::string> values);

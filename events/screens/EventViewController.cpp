@@ -87,8 +87,7 @@ EventFilterValues EventViewController::filterValues() const
 
 void EventViewController::reloadEventList()
 {
-    myEvents = filterEvents(eventList(), filterValues());
-    sortEvents(myEvents, nextSort);
+    myEvents = filterAndSortEvents(eventList(), filterValues(), nextSort);
     postTableReload();
 }
 

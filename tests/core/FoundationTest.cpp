@@ -12,7 +12,13 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -89,13 +95,14 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    static void writeConfig(const char* text)
+    static void writeConfig(const std::string& text)
     {
         const std::string path = Settings::configFilePath();
         char* folder = g_path_get_dirname(path.c_str());
         g_mkdir_with_parents(folder, 0700);
         g_free(folder);
-        ASSERT_TRUE(g_file_set_contents(path.c_str(), text, -1, nullptr));
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                        nullptr));
     }
 };
 
@@ -130,11 +137,100 @@ TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
 
 TEST_F(SettingsTest, BrokenFileGivesNothingButTheEnvironment)
 {
-    writeConfig("this is not a key file\n[");
+    writeConfig("[map-service]\nurl=https://maps.example.org\n\nthis is not a key file-secret\n[");
     g_setenv("VANTELO_MAP_SERVICE_KEY", "env-key", TRUE);
+    ::testing::internal::CaptureStderr();
     const Settings loaded = Settings::load();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded.value(settings::mapServiceKey), "env-key");
     EXPECT_FALSE(loaded.value(settings::mapServiceAddress));
+    EXPECT_EQ(told, "Settings file " + Settings::configFilePath() +
+                        " ignored: line 4 is not a [group], a key=value pair or a # comment\n");
+}
+
+// Settings::load on a worker, so that a load that blocks fails the test
+// instead of hanging it: past the deadline a writer opens the named pipe,
+// which releases a reader stuck in open().
+Settings loadWithoutHanging()
+{
+    auto loading = std::async(std::launch::async, [] { return Settings::load(); });
+    if (loading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "loading the settings blocked";
+        const int writer = open(Settings::configFilePath().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    return loading.get();
+}
+
+TEST_F(SettingsTest, UnfitFilesAreToldInOneLineAndLeaveTheEnvironment)
+{
+    const std::string path = Settings::configFilePath();
+    const std::string good = "[map-service]\nurl=https://maps.example.org\n[map-view]\nkey=file-secret\n";
+    std::string oversized = good;
+    oversized.resize(1024 * 1024 + 1, '#');
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* told;  // after "Settings file PATH ignored: "
+    } cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "it is a named pipe, not a regular file"},
+        {"directory", [&] { ASSERT_EQ(g_mkdir(path.c_str(), 0700), 0); },
+         "it is a directory, not a regular file"},
+        {"link to a device", [&] { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); },
+         "it is a device, not a regular file"},
+        {"binary", [&] { writeConfig(good + std::string("\0\x01\x02\n", 4)); },
+         "it is binary (a control byte on line 5)"},
+        {"not UTF-8", [&] { writeConfig("[map-view]\nkey=file-secret\n[map-service]\nurl=caf\xE9\n"); },
+         "it is not UTF-8 text (line 4)"},
+        {"oversized", [&] { writeConfig(oversized); }, "it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_mkdir_with_parents((testing::temporaryHome() + "/.config/vantelo").c_str(), 0700);
+        c.make();
+        g_setenv("VANTELO_MAP_SERVICE_KEY", "env-key", TRUE);
+
+        ::testing::internal::CaptureStderr();
+        const Settings loaded = loadWithoutHanging();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(told, "Settings file " + path + " ignored: " + c.told + "\n");
+        EXPECT_EQ(loaded.value(settings::mapServiceKey), "env-key");
+        EXPECT_FALSE(loaded.value(settings::mapServiceAddress));
+        EXPECT_FALSE(loaded.value(settings::mapViewKey));
+    }
+}
+
+TEST_F(SettingsTest, UnreadableFileIsTold)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    writeConfig("[map-view]\nkey=file-secret\n");
+    ASSERT_EQ(g_chmod(Settings::configFilePath().c_str(), 0), 0);
+    ::testing::internal::CaptureStderr();
+    const Settings loaded = Settings::load();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "Settings file " + Settings::configFilePath() +
+                        " ignored: it cannot be read (Permission denied)\n");
+    EXPECT_FALSE(loaded.value(settings::mapViewKey));
+}
+
+TEST_F(SettingsTest, FileOfExactlyTheLimitCountsAndMissingFileIsSilent)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Settings::load().value(settings::mapViewKey));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    std::string text = "[map-view]\nkey=file-view-key\n";
+    text.resize(1024 * 1024, '#');
+    writeConfig(text);
+    ::testing::internal::CaptureStderr();
+    const Settings loaded = Settings::load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(loaded.value(settings::mapViewKey), "file-view-key");
 }
 
 TEST(SettingsValues, ExplicitValuesTreatEmptyAsAbsent)
