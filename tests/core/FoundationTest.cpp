@@ -1,3 +1,4 @@
+#include "platform/BackgroundQueue.h"
 #include "platform/ClockStyle.h"
 #include "platform/GObjectHandle.h"
 #include "platform/Image.h"
@@ -16,10 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantelo {
@@ -80,6 +85,93 @@ TEST(MainQueue, AttachedQueueRunsFromTheGLibMainContext)
     while (queue.pending() > 0 && std::chrono::steady_clock::now() < deadline)
         g_main_context_iteration(nullptr, FALSE);
     EXPECT_EQ(ran.back(), 4);
+}
+
+// Workers post their results to the main queue: every block still runs on
+// the main thread, each poster's blocks in its order, and a post wakes a
+// main loop that is waiting for nothing else.
+TEST(MainQueue, PostsFromOtherThreadsWakeTheMainLoopAndRunOnTheMainThreadInOrder)
+{
+    MainQueue queue;
+    queue.attachToMainContext();
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::pair<int, int>> ran;
+    bool allOnMainThread = true;
+    constexpr int posters = 4;
+    constexpr int postsEach = 200;
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < posters; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < postsEach; ++i) {
+                queue.async([&, t, i] {
+                    allOnMainThread = allOnMainThread && std::this_thread::get_id() == mainThread;
+                    ran.emplace_back(t, i);
+                });
+            }
+        });
+    }
+    // Only the posts can end these waits; the long timer is a safety net
+    // whose firing would mean a post failed to wake the loop.
+    bool safetyNetFired = false;
+    const guint safetyNet = g_timeout_add_seconds(
+        20,
+        [](gpointer fired) -> gboolean {
+            *static_cast<bool*>(fired) = true;
+            return G_SOURCE_CONTINUE;
+        },
+        &safetyNetFired);
+    while (ran.size() < posters * postsEach && !safetyNetFired)
+        g_main_context_iteration(nullptr, TRUE);
+    for (auto& thread : threads)
+        thread.join();
+
+    std::thread late([&] { queue.async([&] { ran.emplace_back(posters, 0); }); });
+    while (ran.size() < posters * postsEach + 1 && !safetyNetFired)
+        g_main_context_iteration(nullptr, TRUE);
+    late.join();
+    g_source_remove(safetyNet);
+
+    EXPECT_FALSE(safetyNetFired);
+    ASSERT_EQ(ran.size(), posters * postsEach + 1u);
+    EXPECT_TRUE(allOnMainThread);
+    std::vector<int> next(posters + 1, 0);
+    for (const auto& [t, i] : ran) {
+        EXPECT_EQ(i, next[t]) << "poster " << t;
+        next[t] = i + 1;
+    }
+}
+
+TEST(BackgroundQueue, RunsBlocksOneAtATimeInPostingOrderOnOneOtherThread)
+{
+    std::vector<int> ran;
+    std::vector<std::thread::id> threads;
+    std::atomic<int> running{0};
+    std::atomic<int> mostRunning{0};
+    std::atomic<bool> lastDone{false};
+    {
+        platform::BackgroundQueue queue("test-worker");
+        for (int i = 0; i < 50; ++i) {
+            queue.async([&, i] {
+                mostRunning = std::max(mostRunning.load(), ++running);
+                ran.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+                --running;
+                if (i == 49)
+                    lastDone = true;
+            });
+        }
+        while (!lastDone)
+            std::this_thread::yield();
+    }
+    std::vector<int> expected(50);
+    for (int i = 0; i < 50; ++i)
+        expected[i] = i;
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(mostRunning, 1);
+    ASSERT_FALSE(threads.empty());
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), threads.front()), 50);
 }
 
 class SettingsTest : public ::testing::Test {
