@@ -10,7 +10,7 @@ namespace vantelo::platform {
 namespace {
 
 constexpr Setting allSettings[] = {settings::mapServiceAddress, settings::mapServiceKey,
-                                   settings::mapViewKey};
+                                   settings::mapViewKey, settings::mapTiles};
 
 }  // namespace
 
