@@ -304,24 +304,26 @@ TEST(TileTemplate, AcceptsHttpsOrLoopbackHttpWithTheTilePlaceholders)
         const char* templ;
         bool accepted;
         const char* reason;
+        const char* host;
     };
     const Case cases[] = {
-        {"https://tile.openstreetmap.org/{z}/{x}/{y}.png", true, ""},
-        {"https://tiles.example.org/{z}/{x}/{y}.png?key={key}", true, ""},
-        {"http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png", true, ""},
-        {"http://localhost/{z}/{x}/{y}.png", true, ""},
-        {"http://[::1]:9000/t/{z}/{x}/{y}.png?key={key}", true, ""},
-        {"https://tiles.example.org/{z}/{x}/{tmsy}.png", true, ""},
-        {"http://tiles.example.org/{z}/{x}/{y}.png", false, "plain http"},
-        {"ftp://tiles.example.org/{z}/{x}/{y}.png", false, "only https"},
-        {"https://tiles.example.org/{z}/{x}.png", false, "{z}, {x} and {y}"},
-        {"tiles.example.org/{z}/{x}/{y}.png", false, "not a valid URL"},
-        {"", false, "{z}, {x} and {y}"},
+        {"https://tile.openstreetmap.org/{z}/{x}/{y}.png", true, "", "tile.openstreetmap.org"},
+        {"https://tiles.example.org/{z}/{x}/{y}.png?key={key}", true, "", "tiles.example.org"},
+        {"http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png", true, "", "127.0.0.1"},
+        {"http://localhost/{z}/{x}/{y}.png", true, "", "localhost"},
+        {"http://[::1]:9000/t/{z}/{x}/{y}.png?key={key}", true, "", "[::1]"},
+        {"https://tiles.example.org/{z}/{x}/{tmsy}.png", true, "", "tiles.example.org"},
+        {"http://tiles.example.org/{z}/{x}/{y}.png", false, "plain http", ""},
+        {"ftp://tiles.example.org/{z}/{x}/{y}.png", false, "only https", ""},
+        {"https://tiles.example.org/{z}/{x}.png", false, "{z}, {x} and {y}", ""},
+        {"tiles.example.org/{z}/{x}/{y}.png", false, "not a valid URL", ""},
+        {"", false, "{z}, {x} and {y}", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templ);
         const tiles::TemplateCheck check = tiles::checkTemplate(c.templ);
         EXPECT_EQ(check.accepted, c.accepted);
+        EXPECT_EQ(check.host, c.host);
         EXPECT_THAT(check.reason, HasSubstr(c.reason));
         EXPECT_EQ(check.reason.empty(), c.accepted);
         EXPECT_THAT(check.reason, Not(HasSubstr("example")));

@@ -11,7 +11,7 @@ namespace vantelo::platform::tiles {
 
 namespace {
 
-TemplateCheck refused(std::string reason) { return {false, std::move(reason)}; }
+TemplateCheck refused(std::string reason) { return {false, std::move(reason), {}}; }
 
 std::string replaceAll(std::string_view text, std::string_view placeholder, std::string_view value)
 {
@@ -59,7 +59,7 @@ TemplateCheck checkTemplate(std::string_view urlTemplate)
     if (host.empty())
         return refused("it names no host");
     if (scheme == "https" || (scheme == "http" && isLoopbackHost(host)))
-        return {true, {}};
+        return {true, {}, host};
     if (scheme == "http")
         return refused("plain http is accepted only for a loopback host; use https");
     return refused("only https addresses are accepted");

@@ -17,6 +17,8 @@ struct TemplateCheck {
     // Why the template was refused, for a log line. Never contains the
     // template: it could carry credentials.
     std::string reason;
+    // The tile server's host name, when accepted: the attribution names it.
+    std::string host;
 };
 
 // Accepts an https template, or an http one whose host is a loopback
