@@ -9,10 +9,6 @@
 #include "platform/map/core/WebMercator.h"
 #include "platform/ui/MapKit.h"
 
-// libshumate 1.0's user agent header alone lacks C linkage for C++.
-extern "C" {
-#include <shumate/shumate-user-agent.h>
-}
 #include <shumate/shumate.h>
 
 #include <algorithm>
@@ -23,11 +19,24 @@ namespace vantelo::ui {
 
 namespace {
 
-// Tile servers ask every client to name itself.
+// Tile servers ask every client to name itself. Our tile source sends it:
+// shumate_set_user_agent does not reach libshumate 1.0.3's own downloads.
 constexpr char userAgent[] = "Vantelo/0.1 (campus events; libshumate)";
 constexpr char openStreetMapTiles[] = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 constexpr int customMaxZoom = 19;
 constexpr guint customTileSize = 256;
+
+// libshumate's zoom buttons show only an icon, with a tooltip: the tooltip
+// becomes their accessible name too.
+void nameButtonsByTheirTooltips(GtkWidget* widget)
+{
+    if (GTK_IS_BUTTON(widget)) {
+        if (const char* tooltip = gtk_widget_get_tooltip_text(widget))
+            gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        nameButtonsByTheirTooltips(child);
+}
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -117,16 +126,8 @@ MapView::MapView(Gtk::Box& host) : MapView(host, MapViewConfiguration::current()
 
 MapView::MapView(Gtk::Box& host, MapViewConfiguration configuration) : host_(host)
 {
-    // Our tile source sends the user agent itself (libshumate 1.0.3 with
-    // libsoup 3 ignores this); set it anyway for whatever else of libshumate
-    // reaches the network.
-    static const bool userAgentSet = [] {
-        shumate_set_user_agent(userAgent);
-        return true;
-    }();
-    (void)userAgentSet;
-
     simpleMap_ = platform::GObjectHandle<ShumateSimpleMap>::adopt(shumate_simple_map_new());
+    nameButtonsByTheirTooltips(GTK_WIDGET(simpleMap_.get()));
     mapSource_ = platform::GObjectHandle<ShumateMapSource>::adopt(mapSourceFor(configuration));
     shumate_simple_map_set_map_source(simpleMap_.get(), mapSource_.get());
 

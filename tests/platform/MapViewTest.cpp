@@ -339,6 +339,21 @@ TEST(MapView, MarkersAreReachedByKeyboardAndNamedByTheirTitles)
         }
     }
 
+    // The map's own buttons (zoom, my location) are named too.
+    int buttons = 0;
+    auto checkButtons = [&](auto&& self, GtkWidget* widget) -> void {
+        const bool markerButton = gtk_widget_get_ancestor(widget, GTK_TYPE_MENU_BUTTON) != nullptr;
+        if (GTK_IS_BUTTON(widget) && !markerButton) {
+            ++buttons;
+            EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL))
+                << gtk_widget_get_tooltip_text(widget);
+        }
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+            self(self, child);
+    };
+    checkButtons(checkButtons, GTK_WIDGET(shown.map->widget().gobj()));
+    EXPECT_EQ(buttons, 3);
+
     // The keyboard opens the info window, and its button is named too.
     GtkWidget* inner = gtk_widget_get_first_child(GTK_WIDGET(markers[2]->button().gobj()));
     gtk_widget_grab_focus(inner);
