@@ -18,7 +18,7 @@ namespace vantelo::platform {
 namespace {
 
 constexpr Setting allSettings[] = {settings::mapServiceAddress, settings::mapServiceKey,
-                                   settings::mapViewKey};
+                                   settings::mapViewKey, settings::mapTiles};
 
 // A settings file holds three short lines; anything this large is not one.
 constexpr std::size_t largestSettingsFile = 1024 * 1024;

@@ -21,6 +21,9 @@ inline constexpr Setting mapServiceAddress{"VANTELO_MAP_SERVICE_URL", "map-servi
 inline constexpr Setting mapServiceKey{"VANTELO_MAP_SERVICE_KEY", "map-service", "key"};
 // Key registered with the map view at launch.
 inline constexpr Setting mapViewKey{"VANTELO_MAPS_API_KEY", "map-view", "key"};
+// Address of the map's raster tiles, with {z}, {x}, {y} and optionally {key}
+// (the map view key); OpenStreetMap's standard tiles when unset.
+inline constexpr Setting mapTiles{"VANTELO_MAP_TILES_URL", "map-view", "tiles"};
 }  // namespace settings
 
 class Settings {

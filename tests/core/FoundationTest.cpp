@@ -181,7 +181,7 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"VANTELO_MAP_SERVICE_URL", "VANTELO_MAP_SERVICE_KEY",
-                                 "VANTELO_MAPS_API_KEY"})
+                                 "VANTELO_MAPS_API_KEY", "VANTELO_MAP_TILES_URL"})
             g_unsetenv(name);
         g_remove(Settings::configFilePath().c_str());
     }
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, MissingFileAndEnvironmentGiveNothing)
 TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
 {
     writeConfig("[map-service]\nurl=https://maps.example.org\nkey=\n"
-                "[map-view]\nkey=file-view-key\n");
+                "[map-view]\nkey=file-view-key\ntiles=https://tiles.example.org/{z}/{x}/{y}.png\n");
     g_setenv("VANTELO_MAP_SERVICE_URL", "http://127.0.0.1:8080", TRUE);
     g_setenv("VANTELO_MAPS_API_KEY", "", TRUE);
 
@@ -222,6 +222,7 @@ TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
     EXPECT_EQ(loaded.value(settings::mapServiceAddress), "http://127.0.0.1:8080");
     EXPECT_FALSE(loaded.value(settings::mapServiceKey));  // empty in the file
     EXPECT_EQ(loaded.value(settings::mapViewKey), "file-view-key");  // empty in the environment
+    EXPECT_EQ(loaded.value(settings::mapTiles), "https://tiles.example.org/{z}/{x}/{y}.png");
 
     g_unsetenv("VANTELO_MAP_SERVICE_URL");
     EXPECT_EQ(Settings::load().value(settings::mapServiceAddress), "https://maps.example.org");
