@@ -52,7 +52,9 @@ bool canHoldGrab(GtkWidget* widget, GtkWindow* window)
 }
 
 // One window's part: follows presses and releases, and ends a stranded grab at
-// the first motion away from its holder.
+// the first motion away from its holder, before GTK handles that motion, so
+// that GTK picks the widget under the pointer for it (and for the next press)
+// as it does when no grab is held.
 class ClickKeeper {
 public:
     explicit ClickKeeper(GtkWindow* window) : window_(window) {}
@@ -74,19 +76,20 @@ public:
         case GDK_MOTION_NOTIFY:
             if (!grab_.stranded() || forgetEndedGrab())
                 break;
-            if (GtkWidget* holder = stranded(); grab_.moved(isOver(widgetUnder(event), holder)))
-                scheduleEnd(holder);
+            if (GtkWidget* holder = stranded(); grab_.moved(isOver(widgetUnder(event), holder))) {
+                const auto ended = WidgetHandle::share(holder);
+                keepHolders(nullptr);
+                endPointerGrab(ended.get());
+            }
+            break;
+        case GDK_LEAVE_NOTIFY:
+            // GTK drops the pointer's focus, grab included, when it leaves a surface.
+            grab_.left();
             keepHolders(nullptr);
             break;
         default:
             break;
         }
-    }
-
-    void pointerLeft()
-    {
-        grab_.left();
-        keepHolders(nullptr);
     }
 
 private:
@@ -125,31 +128,27 @@ private:
         kept_ = std::move(kept);
     }
 
-    // After the motion has been handled: GTK must not be inside its own
-    // dispatch of the holder's events when the grab goes. Before the next
-    // event: the idle outranks the display's events.
-    void scheduleEnd(GtkWidget* holder)
-    {
-        struct Pending {
-            WidgetHandle widget;
-            platform::GObjectHandle<GtkWindow> window;
-        };
-        auto* pending = new Pending{WidgetHandle::share(holder), platform::GObjectHandle<GtkWindow>::share(window_)};
-        g_idle_add_full(
-            G_PRIORITY_HIGH,
-            +[](gpointer data) -> gboolean {
-                auto* p = static_cast<Pending*>(data);
-                if (canHoldGrab(p->widget.get(), p->window.get()))
-                    endPointerGrab(p->widget.get());
-                return G_SOURCE_REMOVE;
-            },
-            pending, +[](gpointer data) { delete static_cast<Pending*>(data); });
-    }
-
     GtkWindow* window_;
     platform::StrandedGrab grab_;
     std::vector<WidgetHandle> kept_;
 };
+
+// Sees every event of every surface before GTK does (emission hooks run
+// before the handlers, GTK's among them), and hands it to the keeper of the
+// window the surface belongs to, if that window has one.
+gboolean beforeGtkHandlesEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 2)
+        return TRUE;
+    auto* surface = static_cast<GdkSurface*>(g_value_get_object(&values[0]));
+    auto* event = static_cast<GdkEvent*>(g_value_peek_pointer(&values[1]));
+    GtkNative* native = surface ? gtk_native_get_for_surface(surface) : nullptr;
+    GtkRoot* root = native ? gtk_widget_get_root(GTK_WIDGET(native)) : nullptr;
+    if (event && root)
+        if (auto* keeper = static_cast<ClickKeeper*>(g_object_get_data(G_OBJECT(root), clickKeeperName)))
+            keeper->event(event);
+    return TRUE;  // stays installed
+}
 
 void adaptRealizedWindow(GtkWindow* window)
 {
@@ -216,30 +215,16 @@ void adaptWindowsToBrowserDisplay()
 
 void keepClicksWorking(GtkWindow* window)
 {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        g_signal_add_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), 0, beforeGtkHandlesEvent, nullptr,
+                                   nullptr);
+    }
     if (g_object_get_data(G_OBJECT(window), clickKeeperName))
         return;
-    auto* keeper = new ClickKeeper(window);
-    g_object_set_data_full(G_OBJECT(window), clickKeeperName, keeper,
+    g_object_set_data_full(G_OBJECT(window), clickKeeperName, new ClickKeeper(window),
                            +[](gpointer data) { delete static_cast<ClickKeeper*>(data); });
-
-    // Seen before any widget of the window, and never consumed.
-    GtkEventController* events = gtk_event_controller_legacy_new();
-    gtk_event_controller_set_name(events, clickKeeperName);
-    gtk_event_controller_set_propagation_phase(events, GTK_PHASE_CAPTURE);
-    g_signal_connect(events, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
-                         static_cast<ClickKeeper*>(data)->event(event);
-                         return gboolean(FALSE);
-                     }),
-                     keeper);
-    gtk_widget_add_controller(GTK_WIDGET(window), events);
-
-    GtkEventController* crossing = gtk_event_controller_motion_new();
-    gtk_event_controller_set_name(crossing, clickKeeperName);
-    g_signal_connect(crossing, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer data) {
-                         static_cast<ClickKeeper*>(data)->pointerLeft();
-                     }),
-                     keeper);
-    gtk_widget_add_controller(GTK_WIDGET(window), crossing);
 }
 
 void endPointerGrab(GtkWidget* widget)

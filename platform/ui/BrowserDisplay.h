@@ -10,7 +10,8 @@ namespace vantelo::ui {
 // a desktop session in two ways that the app mends for itself:
 // - the browser's releases of a mouse button report no button held, so GTK
 //   keeps the pointer grab of the widget last clicked and every later click
-//   goes to it (see platform::StrandedGrab); each window ends such a grab as
+//   goes to it (see platform::StrandedGrab), unless the page happens to tell
+//   GTK that the pointer left the window; each window ends such a grab as
 //   soon as the pointer moves away from that widget;
 // - the page is the screen and has no window manager: a window sized for a
 //   desktop is cut off in a phone's browser, so windows are maximised to the
@@ -25,11 +26,14 @@ bool isBrowserDisplay(GdkDisplay* display);
 void adaptWindowsToBrowserDisplay();
 
 // Makes clicks keep working in this window whatever the display (the browser
-// display gets it on every window through adaptWindowsToBrowserDisplay). On a
+// display gets it on every window through adaptWindowsToBrowserDisplay): the
+// window's pointer events are followed before GTK handles them, and a grab
+// left by a release is ended at the first motion away from its widget, so
+// that GTK handles that motion, and the next press, with no grab held. On a
 // display whose releases report their button it never acts.
 void keepClicksWorking(GtkWindow* window);
 
-// The name of the event controller that keepClicksWorking adds.
+// The key under which keepClicksWorking leaves its part on the window.
 inline constexpr const char* clickKeeperName = "vantelo-click-keeper";
 
 // Ends the pointer grab GTK holds for the widget (by toggling its

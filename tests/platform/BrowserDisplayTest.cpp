@@ -84,13 +84,7 @@ TEST(BrowserDisplay, LeavesWindowsOfAnotherDisplayAsTheyAre)
     settle();
 
     EXPECT_FALSE(window.is_maximized());
-    GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(window.gobj()));
-    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-        auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
-        EXPECT_STRNE(gtk_event_controller_get_name(controller), ui::clickKeeperName);
-        g_object_unref(controller);
-    }
-    g_object_unref(controllers);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(window.gobj()), ui::clickKeeperName), nullptr);
 }
 
 }  // namespace
