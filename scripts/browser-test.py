@@ -294,18 +294,24 @@ class BrowserSession:
                        ADW_DISABLE_PORTAL="1", VANTELO_SEPARATE_INSTANCE="1")
         self._spawn("app", [self.app], app_env)
 
+        # Chromium is started here rather than by chromium-driver, so that it
+        # dies with this script even when the script is killed outright; the
+        # driver attaches to it.
+        profile = os.path.join(self.work, "chromium-profile")
+        browser = self._spawn("chromium", [
+            CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-extensions", "--disable-dev-shm-usage", "--disable-crash-reporter",
+            "--no-default-browser-check", "--mute-audio", "--hide-scrollbars", "--no-proxy-server",
+            "--force-device-scale-factor=1",
+            # Nothing but this machine resolves: no request leaves it.
+            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+            f"--window-size={self.width},{self.height}",
+            "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
+            "--user-data-dir=" + profile, "about:blank"], env)
+        devtools_port = self._devtools_port(profile, browser)
         options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--disable-extensions", "--disable-dev-shm-usage",
-                     "--no-default-browser-check", "--mute-audio", "--hide-scrollbars",
-                     "--no-proxy-server", "--force-device-scale-factor=1",
-                     # Nothing but this machine resolves: no request leaves it.
-                     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-                     f"--window-size={self.width},{self.height}",
-                     "--user-data-dir=" + os.path.join(self.work, "chromium-profile")):
-            options.add_argument(flag)
+        options.debugger_address = f"127.0.0.1:{devtools_port}"
         service = Service(CHROMEDRIVER, env=env, log_path=os.path.join(self.work, "chromedriver.log"),
                           service_args=["--log-level=WARNING"],
                           popen_kw={"preexec_fn": _die_with_parent})
@@ -323,6 +329,24 @@ class BrowserSession:
         size = self.driver.execute_script("return [window.innerWidth, window.innerHeight]")
         if size != [self.width, self.height]:
             raise StepFailed(f"the page's viewport is {size}, not {[self.width, self.height]}")
+
+    @staticmethod
+    def _devtools_port(profile, browser, seconds=30):
+        """The port Chromium chose for its remote debugging, as it writes it in its profile."""
+        deadline = time.monotonic() + seconds
+        path = os.path.join(profile, "DevToolsActivePort")
+        while time.monotonic() < deadline:
+            if browser.poll() is not None:
+                raise StepFailed(f"chromium exited with status {browser.returncode}")
+            try:
+                with open(path) as active:
+                    first = active.readline().strip()
+                if first.isdigit():
+                    return int(first)
+            except OSError:
+                pass
+            time.sleep(0.1)
+        raise StepFailed("chromium did not open its remote debugging port")
 
     # Clean-up -------------------------------------------------------------
 
@@ -348,7 +372,7 @@ class BrowserSession:
         shutil.rmtree(self.work, ignore_errors=True)
 
     def print_logs(self):
-        for name in ("app", "broadwayd", "chromedriver"):
+        for name in ("app", "broadwayd", "chromium", "chromedriver"):
             path = os.path.join(self.work, name + ".log")
             try:
                 with open(path, "rb") as log:
