@@ -9,8 +9,11 @@ on it, and headless Chromium driven through chromium-driver (Debian's chromium,
 chromium-driver, python3-selenium and python3-pil; scripts/install-deps.sh
 installs them) with a new empty profile and no network. Each step clicks at a
 place found on the screen and waits until a screenshot shows the click's
-effect. Everything it started is ended when it stops, whether it passes, fails,
-runs out of time or is interrupted. Exits 0 when every step passed.
+effect. The steps run twice, each time on a new app: with the pointer on the
+page's elements as usual, then on whole windows (see WHOLE_WINDOW_TARGETS),
+where only the app itself can keep its clicks working. Everything it started
+is ended when it stops, whether it passes, fails, runs out of time or is
+interrupted. Exits 0 when every step passed.
 
 A later screen adds its steps as one more function like `list_screen_steps`,
 finding its widgets by their colours and places on the screenshot.
@@ -233,6 +236,7 @@ class BrowserSession:
         self.work = tempfile.mkdtemp(prefix="vantelo-browser-")
         self.driver = None
         self.processes = {}
+        self.logs = []
         self.shots = 0
 
     # Start-up -------------------------------------------------------------
@@ -266,7 +270,9 @@ class BrowserSession:
         return env
 
     def _log(self, name):
-        return open(os.path.join(self.work, name + ".log"), "wb")
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        self.logs.append(log)
+        return log
 
     def _spawn(self, name, command, env):
         self.processes[name] = subprocess.Popen(
@@ -367,6 +373,9 @@ class BrowserSession:
                 process.kill()
                 process.wait()
         end_all_descendants()
+        for log in self.logs:
+            log.close()
+        self.logs = []
 
     def remove_work(self):
         shutil.rmtree(self.work, ignore_errors=True)
