@@ -50,9 +50,10 @@ for port in 1 08080 65535; do
 done
 
 # Served on a free port: the address printed is the port served, and the app
-# runs over Broadway as its own instance; the server goes with the app.
+# runs over Broadway as its own instance; the server goes with the app. A
+# configured map service keeps the script from starting the loopback one.
 port=$("$(command -v /usr/bin/python3 || command -v python3)" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-run VANTELO_BROADWAY_PORT="$port"
+run VANTELO_BROADWAY_PORT="$port" VANTELO_MAP_SERVICE_URL=http://127.0.0.1:9
 [ "$status" -eq 0 ] || fail "the served run failed ($status): $(cat "$work/err")"
 grep -q "Open http://127.0.0.1:$port/" "$work/out" || fail "no address with port $port: $(cat "$work/out")"
 grep -Eq '^app broadway :[0-9]+ 1$' "$work/reached" || fail "the app was started as: $(cat "$work/reached")"
