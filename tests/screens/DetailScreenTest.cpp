@@ -258,6 +258,9 @@ TEST_F(DetailScreenTest, EverySegueOutMakesTheEventCurrentAndPrintsItsTitle)
     const EventRef foodtrucks = eventList()[0];
     CountingDetails& screen = show(foodtrucks);
     auto destination = std::make_shared<ui::ViewController>();
+    // An absent event handed over later changes nothing.
+    screen.setDetailEvent(nullptr);
+    ASSERT_EQ(screen.detailEvent, foodtrucks);
 
     // The check-in's segue has no identifier; the map and directions
     // segues lead to screens of their own.
