@@ -1,12 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "platform/Log.h"
+#include "platform/map/core/TileTemplate.h"
 #include "platform/ui/MapKit.h"
 
 namespace vantelo {
 
 AppDelegate::AppDelegate(const platform::Settings& settings, KeyRegistration registerKey)
     : mapsAPIKey_(settings.value(platform::settings::mapViewKey)),
+      tilesNeedKey_(platform::tiles::needsKey(settings.value(platform::settings::mapTiles).value_or(""))),
       registerKey_(registerKey ? std::move(registerKey) : KeyRegistration(ui::MapKit::provideAPIKey))
 {
 }
@@ -18,8 +20,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
     (void)options;
     if (mapsAPIKey_) {
         registerKey_(*mapsAPIKey_);
-    } else {
-        platform::logLine("No map view key: set " +
+    } else if (tilesNeedKey_) {
+        // The default tiles need no key: only a tile address with {key} misses it.
+        platform::logLine("No map view key, which the map tile address asks for: set " +
                           platform::Settings::whereToSet(platform::settings::mapViewKey));
     }
     return true;

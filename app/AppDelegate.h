@@ -33,6 +33,8 @@ public:
 
 private:
     const std::optional<std::string> mapsAPIKey_;
+    // Whether the configured map tile address has a {key} to fill.
+    const bool tilesNeedKey_;
     KeyRegistration registerKey_;
 };
 

@@ -8,7 +8,8 @@
 namespace vantelo {
 
 struct FetchOptions {
-    // The main thread waits for each fetch, so neither may be unbounded.
+    // Requests wait for their replies one after another, so neither may be
+    // unbounded: a silent service must not hold up the requests behind it.
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{30'000};
     // Replies are a few kilobytes; a body beyond this ends the fetch as failed.

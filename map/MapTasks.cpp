@@ -2,6 +2,7 @@
 
 #include "map/ServiceAddress.h"
 #include "map/UrlEncoding.h"
+#include "platform/BackgroundQueue.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 
@@ -175,8 +176,10 @@ std::optional<RouteTotals> routeTotals(const json& route)
     return totals;
 }
 
+// What a reply gives to store, copied out of the parsed reply, so that it can
+// travel from the worker to the main thread on its own.
 struct GeocodingResult {
-    const json* first = nullptr;
+    json first;
     std::string formattedAddress;
     double latitude = 0.0;
     double longitude = 0.0;
@@ -184,15 +187,16 @@ struct GeocodingResult {
 
 std::optional<GeocodingResult> geocodingResult(const json& reply)
 {
-    GeocodingResult result;
-    result.first = firstObjectOf(reply, "results");
-    if (!result.first)
+    const json* first = firstObjectOf(reply, "results");
+    if (!first)
         return std::nullopt;
-    const std::string* formattedAddress = textMember(*result.first, "formatted_address");
-    const json* geometry = objectMember(*result.first, "geometry");
+    const std::string* formattedAddress = textMember(*first, "formatted_address");
+    const json* geometry = objectMember(*first, "geometry");
     const auto location = geometry ? coordinateMember(*geometry, "location") : std::nullopt;
     if (!formattedAddress || !location)
         return std::nullopt;
+    GeocodingResult result;
+    result.first = *first;
     result.formattedAddress = *formattedAddress;
     result.latitude = location->latitude;
     result.longitude = location->longitude;
@@ -200,8 +204,8 @@ std::optional<GeocodingResult> geocodingResult(const json& reply)
 }
 
 struct DirectionsResult {
-    const json* route = nullptr;
-    const json* overviewPolyline = nullptr;
+    json route;
+    json overviewPolyline;
     Coordinate origin;
     Coordinate destination;
     std::string originAddress;
@@ -210,16 +214,15 @@ struct DirectionsResult {
 
 std::optional<DirectionsResult> directionsResult(const json& reply)
 {
-    DirectionsResult result;
-    result.route = firstObjectOf(reply, "routes");
-    if (!result.route)
+    const json* route = firstObjectOf(reply, "routes");
+    if (!route)
         return std::nullopt;
-    result.overviewPolyline = objectMember(*result.route, "overview_polyline");
-    if (!result.overviewPolyline || !textMember(*result.overviewPolyline, "points"))
+    const json* overviewPolyline = objectMember(*route, "overview_polyline");
+    if (!overviewPolyline || !textMember(*overviewPolyline, "points"))
         return std::nullopt;
 
-    const json* legs = member(*result.route, "legs");
-    if (!legs || !legs->is_array() || legs->empty() || !routeTotals(*result.route))
+    const json* legs = member(*route, "legs");
+    if (!legs || !legs->is_array() || legs->empty() || !routeTotals(*route))
         return std::nullopt;
     for (const json& leg : *legs) {
         if (!leg.is_object())
@@ -233,6 +236,9 @@ std::optional<DirectionsResult> directionsResult(const json& reply)
     const std::string* destinationAddress = textMember(lastLeg, "end_address");
     if (!origin || !destination || !originAddress || !destinationAddress)
         return std::nullopt;
+    DirectionsResult result;
+    result.route = *route;
+    result.overviewPolyline = *overviewPolyline;
     result.origin = *origin;
     result.destination = *destination;
     result.originAddress = *originAddress;
@@ -246,25 +252,86 @@ void complete(const MapTasks::CompletionHandler& handler, std::string_view statu
         handler(std::string(status), success);
 }
 
-// Every reply is read the same way: only an "OK" reply whose whole needed
-// shape is there gets stored, so a failed request leaves the earlier results.
-template <typename Extract, typename Store>
-void handleReply(const std::optional<std::string>& body, const MapTasks::CompletionHandler& handler,
-                 Extract extract, Store store)
-{
+// A reply as read, before anything is stored: the status to report, and the
+// results only when the status is "OK" and the whole needed shape is there.
+template <typename Result>
+struct ReadReply {
     std::string status;
-    const auto reply = readReply(body, status);
-    if (!reply || status != MapTasks::statusOK) {
-        complete(handler, status, false);
+    std::optional<Result> result;
+};
+
+// Every reply is read the same way, and reading touches no client, so it can
+// run on the worker.
+template <typename Result>
+ReadReply<Result> readReplyWith(const std::optional<std::string>& body,
+                                std::optional<Result> (*extract)(const json&))
+{
+    ReadReply<Result> read;
+    const auto reply = readReply(body, read.status);
+    if (!reply || read.status != MapTasks::statusOK)
+        return read;
+    read.result = extract(*reply);
+    if (!read.result)
+        read.status = MapTasks::statusInvalidReply;
+    return read;
+}
+
+void store(MapTasks& tasks, GeocodingResult&& result)
+{
+    tasks.lookupAddressResults = std::move(result.first);
+    tasks.fetchedFormattedAddress = std::move(result.formattedAddress);
+    tasks.fetchedAddressLongitude = result.longitude;
+    tasks.fetchedAddressLatitude = result.latitude;
+}
+
+void store(MapTasks& tasks, DirectionsResult&& result)
+{
+    tasks.selectedRoute = std::move(result.route);
+    tasks.overviewPolyline = std::move(result.overviewPolyline);
+    tasks.originCoordinate = result.origin;
+    tasks.destinationCoordinate = result.destination;
+    tasks.originAddress = std::move(result.originAddress);
+    tasks.destinationAddress = std::move(result.destinationAddress);
+    tasks.calculateTotalDistanceAndDuration();
+}
+
+// Only a reply with results gets stored, so a failed request leaves the
+// earlier results; the handler is called right after the storing.
+template <typename Result>
+void deliver(MapTasks& tasks, ReadReply<Result>&& read, const MapTasks::CompletionHandler& handler)
+{
+    if (!read.result) {
+        complete(handler, read.status, false);
         return;
     }
-    const auto result = extract(*reply);
-    if (!result) {
-        complete(handler, MapTasks::statusInvalidReply, false);
-        return;
-    }
-    store(*result);
-    complete(handler, status, true);
+    store(tasks, std::move(*read.result));
+    complete(handler, read.status, true);
+}
+
+// The one worker on which every client's requests wait for their replies, so
+// that requests reach the service one at a time and in posting order,
+// whichever client made them. Never destroyed, nor waited for: a fetch still
+// in flight must not hold up the exit of the app.
+platform::BackgroundQueue& requestWorker()
+{
+    static auto* const worker = new platform::BackgroundQueue("map-requests");
+    return *worker;
+}
+
+// What a request carries to the worker and back. The worker moves it on into
+// the block that it posts to the main queue, so the client and the handler
+// (and the screen that the handler may hold) are let go on the main thread.
+struct Delivery {
+    std::shared_ptr<MapTasks> client;
+    MapTasks::CompletionHandler handler;
+};
+
+template <typename Result>
+void deliverOnMainQueue(std::shared_ptr<Delivery> delivery, ReadReply<Result> read)
+{
+    platform::dispatchMainAsync([delivery = std::move(delivery), read = std::move(read)]() mutable {
+        deliver(*delivery->client, std::move(read), delivery->handler);
+    });
 }
 
 }  // namespace
@@ -307,7 +374,7 @@ MapTasks::MapTasks(Passkey, const platform::Settings& settings, FetchOptions fet
     key_ = *key;
 }
 
-bool MapTasks::refuseWhenNotConfigured(const CompletionHandler& completionHandler)
+bool MapTasks::refuseWhenNotConfigured(CompletionHandler& completionHandler)
 {
     if (configurationStatus_.empty())
         return false;
@@ -315,19 +382,27 @@ bool MapTasks::refuseWhenNotConfigured(const CompletionHandler& completionHandle
         platform::logLine(configurationProblem_);
         configurationProblemLogged_ = true;
     }
-    platform::dispatchMainAsync([self = shared_from_this(), completionHandler] {
-        complete(completionHandler, self->configurationStatus_, false);
+    // Through the worker like any request, so that it keeps its place among
+    // the requests posted before it.
+    auto delivery = std::make_shared<Delivery>(Delivery{shared_from_this(), std::move(completionHandler)});
+    requestWorker().async([delivery = std::move(delivery), status = configurationStatus_]() mutable {
+        platform::dispatchMainAsync([delivery = std::move(delivery), status] {
+            complete(delivery->handler, status, false);
+        });
     });
     return true;
 }
 
-void MapTasks::post(std::string url,
-                    void (MapTasks::*handleReply)(const std::optional<std::string>&, const CompletionHandler&),
-                    CompletionHandler completionHandler)
+void MapTasks::post(std::string url, RequestKind kind, CompletionHandler completionHandler)
 {
-    platform::dispatchMainAsync(
-        [self = shared_from_this(), url = std::move(url), handleReply, completionHandler = std::move(completionHandler)] {
-            ((*self).*handleReply)(fetchSynchronously(url, self->fetchOptions_), completionHandler);
+    auto delivery = std::make_shared<Delivery>(Delivery{shared_from_this(), std::move(completionHandler)});
+    requestWorker().async(
+        [url = std::move(url), options = fetchOptions_, kind, delivery = std::move(delivery)]() mutable {
+            const auto body = fetchSynchronously(url, options);
+            if (kind == RequestKind::geocoding)
+                deliverOnMainQueue(std::move(delivery), readReplyWith(body, geocodingResult));
+            else
+                deliverOnMainQueue(std::move(delivery), readReplyWith(body, directionsResult));
         });
 }
 
@@ -342,7 +417,7 @@ void MapTasks::geocodeAddress(std::optional<std::string> address, CompletionHand
     // Only the query is encoded: the base is a URL already, and encoding it
     // would break an IPv6 host in brackets. The key goes last, as it is.
     std::string url = baseURLGeocode_ + percentEncodeQuery("address=" + *address) + "&key=" + key_;
-    post(std::move(url), &MapTasks::handleGeocodingReply, std::move(completionHandler));
+    post(std::move(url), RequestKind::geocoding, std::move(completionHandler));
 }
 
 void MapTasks::geocodeAddress(const char* address, StatusBlock block)
@@ -373,7 +448,7 @@ void MapTasks::requestDirections(std::optional<Coordinate> origin,
         "origin={},{}&destination={},{}", coordinateText(origin->latitude), coordinateText(origin->longitude),
         coordinateText(destination->latitude), coordinateText(destination->longitude));
     std::string url = baseURLDirections_ + percentEncodeQuery(query) + "&key=" + key_;
-    post(std::move(url), &MapTasks::handleDirectionsReply, std::move(completionHandler));
+    post(std::move(url), RequestKind::directions, std::move(completionHandler));
 }
 
 void MapTasks::calculateTotalDistanceAndDuration()
@@ -401,26 +476,13 @@ void MapTasks::calculateTotalDistanceAndDuration()
 void MapTasks::handleGeocodingReply(const std::optional<std::string>& body,
                                     const CompletionHandler& completionHandler)
 {
-    handleReply(body, completionHandler, geocodingResult, [this](const auto& result) {
-        lookupAddressResults = *result.first;
-        fetchedFormattedAddress = result.formattedAddress;
-        fetchedAddressLongitude = result.longitude;
-        fetchedAddressLatitude = result.latitude;
-    });
+    deliver(*this, readReplyWith(body, geocodingResult), completionHandler);
 }
 
 void MapTasks::handleDirectionsReply(const std::optional<std::string>& body,
                                      const CompletionHandler& completionHandler)
 {
-    handleReply(body, completionHandler, directionsResult, [this](const auto& result) {
-        selectedRoute = *result.route;
-        overviewPolyline = *result.overviewPolyline;
-        originCoordinate = result.origin;
-        destinationCoordinate = result.destination;
-        originAddress = result.originAddress;
-        destinationAddress = result.destinationAddress;
-        calculateTotalDistanceAndDuration();
-    });
+    deliver(*this, readReplyWith(body, directionsResult), completionHandler);
 }
 
 }  // namespace vantelo

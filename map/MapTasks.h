@@ -18,13 +18,25 @@ namespace vantelo {
 
 // Client of the web map service's JSON geocoding and directions interfaces.
 //
-// Every request is built and posted to the main queue by its request
-// operation, which then returns; the posted block fetches the URL
-// synchronously, reads the reply, stores the results in the fields below and
-// calls the completion handler once. Blocks run in posting order, so a handler
-// that is called with success finds its own request's results in the fields.
+// Every request is built by its request operation, which hands it to a
+// worker thread and returns. The worker fetches the URL and reads the reply;
+// then a block on the main queue stores the results in the fields below and
+// calls the completion handler once, in the same main-thread step. So the
+// window keeps drawing and taking input while replies are awaited, and:
+//   - requests reach the service one at a time, in posting order (one worker
+//     serves every client);
+//   - completion handlers run on the main thread, in posting order;
+//   - a handler called with success finds its own request's results in the
+//     fields, as nothing can run between their storing and the call.
 // A failed request stores nothing: the fields keep the latest successful
-// results.
+// results. The fields are read and written on the main thread only; the
+// worker never touches them.
+//
+// A posted request holds the client and its handler until the handler has
+// run, and lets go of both on the main thread. An owner that lets go of the
+// client while requests are pending (a map screen that is popped) does not
+// stop them: the client lives on and every handler still runs, with what it
+// holds. Requests are never cancelled; each ends within the fetch time-outs.
 //
 // The service address and key come from the settings
 // (settings::mapServiceAddress, settings::mapServiceKey) when the client is
@@ -48,8 +60,9 @@ namespace vantelo {
 //   the reply's own "status"       any status other than "OK", unchanged
 //   "OK"                           success (the only status with true)
 //
-// The two settings failures are reported from a posted block like a failed
-// fetch, so callers see every service failure after the request operation has
+// The first three are reported before the request operation returns. The two
+// settings failures go through the worker like a failed fetch, so callers see
+// every service failure on the main queue after the request operation has
 // returned, in posting order; the first of them logs one line naming the
 // setting (never a value) on standard error.
 class MapTasks : public std::enable_shared_from_this<MapTasks> {
@@ -140,21 +153,22 @@ public:
     // values, the totals go back to 0 and absent.
     void calculateTotalDistanceAndDuration();
 
-    // The reply handling that a posted block runs once its fetch is done:
-    // body is the fetched reply, absent when the fetch yielded no data.
-    // Calls the handler exactly once, and stores results only when it calls
-    // it with true.
+    // The whole reply handling of a request, in one step on the calling
+    // thread: body is the fetched reply, absent when the fetch yielded no
+    // data. Calls the handler exactly once, and stores results only when it
+    // calls it with true. (A posted request reads the reply on the worker and
+    // does the storing and the call on the main thread.)
     void handleGeocodingReply(const std::optional<std::string>& body,
                               const CompletionHandler& completionHandler);
     void handleDirectionsReply(const std::optional<std::string>& body,
                                const CompletionHandler& completionHandler);
 
 private:
-    // Posts a block that reports the settings failure, when there is one.
-    bool refuseWhenNotConfigured(const CompletionHandler& completionHandler);
-    void post(std::string url,
-              void (MapTasks::*handleReply)(const std::optional<std::string>&, const CompletionHandler&),
-              CompletionHandler completionHandler);
+    enum class RequestKind { geocoding, directions };
+
+    // Posts the report of the settings failure, when there is one.
+    bool refuseWhenNotConfigured(CompletionHandler& completionHandler);
+    void post(std::string url, RequestKind kind, CompletionHandler completionHandler);
 
     std::string baseURLGeocode_;
     std::string baseURLDirections_;

@@ -3,17 +3,30 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <mutex>
+
+typedef struct _GSource GSource;
 
 namespace vantelo::platform {
 
 // The application's main queue: blocks posted here run later on the main
 // thread, one at a time, in posting order. The app drains it from a GLib idle
 // source; tests drain it directly.
+//
+// Any thread may post; only the main thread runs blocks (runOne, drain and the
+// idle source). A post from another thread wakes the main context.
 class MainQueue {
 public:
     using Block = std::function<void()>;
 
+    // The process's queue. It is never destroyed, so that a worker thread
+    // that finishes during exit still has somewhere to post.
     static MainQueue& main();
+
+    MainQueue() = default;
+    ~MainQueue();
+    MainQueue(const MainQueue&) = delete;
+    MainQueue& operator=(const MainQueue&) = delete;
 
     void async(Block block);
 
@@ -21,18 +34,21 @@ public:
     bool runOne();
     // Runs blocks until none is left, including blocks posted while draining.
     std::size_t drain();
-    std::size_t pending() const { return blocks_.size(); }
+    std::size_t pending() const;
 
     // Lets GLib's default main context run the queue: one block per idle
     // dispatch, so input and drawing interleave with long queues.
     void attachToMainContext();
 
 private:
-    void scheduleIdle();
+    // Both with mutex_ held.
+    void scheduleIdleLocked();
+    static int dispatchIdle(void* data);
 
+    mutable std::mutex mutex_;
     std::deque<Block> blocks_;
     bool attached_ = false;
-    unsigned idleSource_ = 0;
+    GSource* idleSource_ = nullptr;  // our reference while it is attached
 };
 
 // dispatch_async on the main queue.

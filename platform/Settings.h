@@ -21,11 +21,17 @@ inline constexpr Setting mapServiceAddress{"VANTELO_MAP_SERVICE_URL", "map-servi
 inline constexpr Setting mapServiceKey{"VANTELO_MAP_SERVICE_KEY", "map-service", "key"};
 // Key registered with the map view at launch.
 inline constexpr Setting mapViewKey{"VANTELO_MAPS_API_KEY", "map-view", "key"};
+// Address of the map's raster tiles, with {z}, {x}, {y} and optionally {key}
+// (the map view key); OpenStreetMap's standard tiles when unset.
+inline constexpr Setting mapTiles{"VANTELO_MAP_TILES_URL", "map-view", "tiles"};
 }  // namespace settings
 
 class Settings {
 public:
-    // The environment and the config file as they are now.
+    // The environment and the config file as they are now. The file counts only
+    // when it is a regular file of at most 1 MiB of UTF-8 text that parses;
+    // otherwise one line on standard error names it and what is wrong, and
+    // only the environment counts. A missing file is no error.
     static Settings load();
     // Explicit values, for tests: keyed by environment name.
     static Settings fromValues(std::map<std::string, std::string> values);

@@ -7,9 +7,14 @@
 #   bench/startup/measure.sh [RUNS]      (default 10; BUILD_DIR defaults to build/)
 #
 # Every run goes under one Xvfb server, in the environment of the screen tests:
-# GSK_RENDERER=cairo (override with VANTELO_BENCH_RENDERER), GTK_A11Y=none,
-# GSETTINGS_BACKEND=memory. One untimed run of each program warms the page
-# cache first, so the figures are of a process start, not of a cold disk.
+# GSK_RENDERER=cairo (override with VANTELO_BENCH_RENDERER) and
+# GDK_DEBUG=gl-disable, so that neither program pays for a software GL start
+# that would hide the app's own cost; GTK_A11Y=none, GSETTINGS_BACKEND=memory.
+# One untimed run of each program warms the page cache first, so the figures
+# are of a process start, not of a cold disk. The runs alternate (app,
+# baseline, app, ...) so that the machine's drifting load falls on both alike,
+# and each app run is set against the baseline run beside it: the ratio line
+# gives the median and range of those pairs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -31,7 +36,8 @@ if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
   VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" "$0" "$@"
 fi
 
-export VANTELO_EXIT_AFTER_FIRST_FRAME=1 GSK_RENDERER=$renderer GTK_A11Y=none GSETTINGS_BACKEND=memory
+export VANTELO_EXIT_AFTER_FIRST_FRAME=1 GSK_RENDERER=$renderer GDK_DEBUG=gl-disable
+export GTK_A11Y=none GSETTINGS_BACKEND=memory
 export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 
 work=$(mktemp -d)
@@ -52,6 +58,13 @@ run_once() {
   echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$work/rss")"
 }
 
+# Prints "median min max" of the ratios on standard input, to two places.
+ratios() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+
 # Prints "median min max" of the numbers on standard input, each divided by $1.
 summary() {
   sort -n | awk -v d="$1" '{ v[NR] = $1 / d } END {
@@ -59,17 +72,30 @@ summary() {
     printf "%.0f %.0f %.0f %.1f %.1f %.1f\n", m, v[1], v[NR], m, v[1], v[NR] }'
 }
 
-programs=("$build/app/vantelo" "$build/bench/startup/startup-window")
-printf 'Start-up to first frame, %d runs each, Xvfb %s, GSK_RENDERER=%s\n\n' "$runs" "$screen" "$renderer"
+app="$build/app/vantelo"
+baseline="$build/bench/startup/startup-window"
+run_once "$app" >/dev/null
+run_once "$baseline" >/dev/null
+: >"$work/app"
+: >"$work/baseline"
+for _ in $(seq "$runs"); do
+  run_once "$app" >>"$work/app"
+  run_once "$baseline" >>"$work/baseline"
+done
+# "time-ratio memory-ratio" of each app run to the baseline run after it.
+paste -d' ' "$work/app" "$work/baseline" |
+  awk '{ printf "%f %f\n", $1 / $3, $2 / $4 }' >"$work/ratios"
+
+printf 'Start-up to first frame, %d runs each (interleaved), Xvfb %s, GSK_RENDERER=%s, GDK_DEBUG=gl-disable\n\n' \
+  "$runs" "$screen" "$renderer"
 printf '%-16s %28s   %28s\n' "" "wall-clock time (ms)" "peak RSS (MiB)"
 printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "program" median min max median min max
-for program in "${programs[@]}"; do
-  run_once "$program" >/dev/null
-  : >"$work/samples"
-  for _ in $(seq "$runs"); do
-    run_once "$program" >>"$work/samples"
-  done
-  read -r tmed tmin tmax _ < <(cut -d' ' -f1 "$work/samples" | summary 1)
-  read -r _ _ _ kmed kmin kmax < <(cut -d' ' -f2 "$work/samples" | summary 1024)
-  printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "$(basename "$program")" "$tmed" "$tmin" "$tmax" "$kmed" "$kmin" "$kmax"
+for which in app baseline; do
+  read -r tmed tmin tmax _ < <(cut -d' ' -f1 "$work/$which" | summary 1)
+  read -r _ _ _ kmed kmin kmax < <(cut -d' ' -f2 "$work/$which" | summary 1024)
+  printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "$(basename "${!which}")" "$tmed" "$tmin" "$tmax" "$kmed" "$kmin" "$kmax"
 done
+read -r rtmed rtmin rtmax < <(cut -d' ' -f1 "$work/ratios" | ratios)
+read -r rkmed rkmin rkmax < <(cut -d' ' -f2 "$work/ratios" | ratios)
+printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "app / baseline" "$rtmed" "$rtmin" "$rtmax" "$rkmed" "$rkmin" "$rkmax"
+printf '\n(app / baseline: each app run over the baseline run after it)\n'

@@ -29,9 +29,14 @@ bool passesFilter(const Event& event, const EventFilterValues& filter);
 std::vector<EventRef> filterEvents(const std::vector<EventRef>& store,
                                    const EventFilterValues& filter);
 
+// filterEvents, then sortEvents by the mode, in one walk over the store: each
+// passing event's sort key is taken while the filter reads the event.
+std::vector<EventRef> filterAndSortEvents(const std::vector<EventRef>& store,
+                                          const EventFilterValues& filter, std::int64_t sortMode);
+
 // Strict orders: true when a goes before b.
-bool startTimeOrder(const EventRef& a, const EventRef& b);  // absent start goes last
-bool distanceOrder(const EventRef& a, const EventRef& b);
+bool startTimeOrder(const EventRef& a, const EventRef& b);  // absent or NaN start goes last
+bool distanceOrder(const EventRef& a, const EventRef& b);   // NaN goes last
 bool typeOrder(const EventRef& a, const EventRef& b);  // by character code
 
 using EventOrder = bool (*)(const EventRef&, const EventRef&);
@@ -39,7 +44,9 @@ using EventOrder = bool (*)(const EventRef&, const EventRef&);
 EventOrder orderForSortMode(std::int64_t sortMode);
 
 // In place, ascending; equal keys keep their relative order. Insertion sort
-// below 20 events, a stable merge sort otherwise.
+// below 20 events; otherwise, for the three orders above, a stable sort of
+// keys taken out of the events once (radix for start times and distances,
+// counting by category for types), and a stable merge sort for any other.
 void sortEvents(std::vector<EventRef>& events, EventOrder order);
 // Sorts by the mode's order; leaves the list as it is for any other mode.
 void sortEvents(std::vector<EventRef>& events, std::int64_t sortMode);

@@ -4,8 +4,8 @@
 #include "events/model/NumberText.h"
 #include "events/model/TimeHelpers.h"
 #include "events/screens/AddNewEventController.h"
-#include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/FilterViewController.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
@@ -88,8 +88,7 @@ EventFilterValues EventViewController::filterValues() const
 
 void EventViewController::reloadEventList()
 {
-    myEvents = filterEvents(eventList(), filterValues());
-    sortEvents(myEvents, nextSort);
+    myEvents = filterAndSortEvents(eventList(), filterValues(), nextSort);
     postTableReload();
 }
 
@@ -192,7 +191,7 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
     }
     if (!segue.hasIdentifier("DetailSegue"))
         return;
-    auto destination = std::dynamic_pointer_cast<DetailEventDestination>(segue.destination());
+    auto destination = ui::handOverDestination<EventDetailViewController>(segue);
     if (randomEventFlag) {
         if (!myEvents.empty() && destination)
             destination->setDetailEvent(myEvents[uniformBelow(myEvents.size())]);

@@ -2,7 +2,7 @@
 
 #include "events/model/EventStore.h"
 #include "events/model/ImageFiles.h"
-#include "events/screens/DetailEventDestination.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/PhotoPicking.h"
 #include "platform/Log.h"
 
@@ -136,7 +136,7 @@ void checkInController::prepareForSegue(ui::Segue& segue, const ui::Sender& send
     (void)sender;
     if (!segue.hasIdentifier("backToDetails"))
         return;
-    auto details = ui::handOverDestination<DetailEventDestination>(segue);
+    auto details = ui::handOverDestination<EventDetailViewController>(segue);
     EventRef event = recordCheckIn();
     if (!event)
         return;

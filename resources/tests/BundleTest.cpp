@@ -79,6 +79,27 @@ TEST(Bundle, holdsEveryPictureShownByName)
     }
 }
 
+// The map's pin, drawn at twice its shown size (30 by 40): markers stand on
+// its tip, the middle of the bottom edge, so the tip must be drawn there and
+// the top corners must be clear.
+TEST(Bundle, holdsTheMapPinWithItsTipAtTheBottomMiddle)
+{
+    Image pin = Image::named("map pin.png");
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin.width(), 60);
+    EXPECT_EQ(pin.height(), 80);
+    GdkPixbuf* pixels = pin.pixbuf();
+    ASSERT_TRUE(gdk_pixbuf_get_has_alpha(pixels));
+    auto alphaAt = [&](int x, int y) {
+        return gdk_pixbuf_get_pixels(pixels)[y * gdk_pixbuf_get_rowstride(pixels) + x * 4 + 3];
+    };
+    EXPECT_GT(alphaAt(30, 76), 128);  // the tip
+    EXPECT_EQ(alphaAt(2, 76), 0);
+    EXPECT_EQ(alphaAt(57, 76), 0);
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(59, 0), 0);
+}
+
 TEST(Bundle, holdsTheAppIconWhereTheIconThemeLooks)
 {
     for (const char* path : {VANTELO_RESOURCE_PREFIX "/icons/scalable/apps/" VANTELO_APP_ID ".svg",

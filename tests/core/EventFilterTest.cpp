@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,7 @@ TEST(EventFilter, SortModesOrderTheSamplesWithTiesInStoreOrder)
         std::vector<EventRef> shown = filterEvents(store, firstLoadFilter());
         sortEvents(shown, c.mode);
         EXPECT_EQ(titles(shown), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(filterAndSortEvents(store, firstLoadFilter(), c.mode), shown) << "mode " << c.mode;
     }
 }
 
@@ -244,6 +249,101 @@ TEST(EventSort, AbsentStartTimesGoLast)
     std::vector<EventRef> events = {none1, late, none2, early};
     sortEvents(events, 0);
     EXPECT_EQ(titles(events), (Titles{"early", "late", "none1", "none2"}));
+}
+
+TEST(EventSort, NotANumberGoesLastAndTiesInEveryOrder)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto at = [](double distance) {
+        return timedEvent("e", makeTime(1, 0), makeTime(2, 0), "Art", distance);
+    };
+    EXPECT_TRUE(distanceOrder(at(inf), at(nan)));
+    EXPECT_TRUE(distanceOrder(at(-inf), at(-nan)));
+    EXPECT_FALSE(distanceOrder(at(nan), at(inf)));
+    EXPECT_FALSE(distanceOrder(at(nan), at(-nan)));
+    EXPECT_FALSE(distanceOrder(at(-0.0), at(0.0)));
+    EXPECT_FALSE(distanceOrder(at(0.0), at(-0.0)));
+
+    const EventRef timed = at(1.0);
+    const EventRef notANumber = at(1.0);
+    notANumber->startTime = Date{nan};
+    const EventRef absent = at(1.0);
+    absent->startTime.reset();
+    EXPECT_TRUE(startTimeOrder(timed, notANumber));
+    EXPECT_FALSE(startTimeOrder(notANumber, timed));
+    EXPECT_FALSE(startTimeOrder(notANumber, absent));
+    EXPECT_FALSE(startTimeOrder(absent, notANumber));
+}
+
+// The sort of long lists works on keys taken out of the events; it must give
+// the same objects in the same order as a stable sort with the order itself,
+// ties, absent times, infinities, NaN and unknown types included, whether it
+// sorts a list or the events passing the filter.
+TEST(EventSort, KeySortGivesWhatAStableSortWithTheOrderGives)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double specialDistances[] = {0.0, -0.0, 0.1, 1.1, 10.0, -1.0, 5e-324, -5e-324,
+                                       1e300, inf, -inf, nan, -nan};
+    const std::string types[] = {"Art", "Culture", "Dance", "Food", "Music", "Other", "Show",
+                                 "", "A", "Arts", "Ba", "Other ", "Sports", "Z", "art",
+                                 "\xC3\x84", std::string("Art\0", 4)};
+    std::mt19937 random(7);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
+
+    for (std::size_t size : {2u, 5u, 18u, 19u, 20u, 21u, 22u, 40u, 257u, 3000u}) {
+        for (int round = 0; round < 40; ++round) {
+            // Narrow keys (a few values, many ties) or wide ones (any double).
+            const bool wide = round % 2 == 1;
+            std::vector<EventRef> events;
+            for (std::size_t i = 0; i < size; ++i) {
+                EventRef event = makeEvent();
+                event->index = static_cast<std::int64_t>(i);
+                if (wide) {
+                    event->startTime = Date{std::uniform_real_distribution<double>(-1e14, 1e14)(random)};
+                    event->distance = std::uniform_real_distribution<double>(-1e6, 1e6)(random);
+                } else {
+                    event->startTime = makeTime(static_cast<std::int64_t>(pick(3)) + 10,
+                                                static_cast<std::int64_t>(pick(2)) * 30);
+                    event->distance = static_cast<double>(pick(4)) / 10.0;
+                }
+                if (chance(0.1))
+                    event->startTime.reset();
+                else if (chance(0.05))
+                    event->startTime = Date{chance(0.5) ? nan : (chance(0.5) ? inf : -inf)};
+                if (chance(0.15))
+                    event->distance = specialDistances[pick(std::size(specialDistances))];
+                event->type = chance(0.7) ? std::string(categories[pick(categories.size())])
+                                          : types[pick(std::size(types))];
+                event->endTime = makeTime(23, 0);
+                events.push_back(std::move(event));
+            }
+            // Every event with a start time and a distance that are numbers
+            // passes, or those of some categories only.
+            EventFilterValues filter{Date{-inf}, Date{inf}, inf, std::vector<bool>(7, true)};
+            if (round % 4 >= 2)
+                filter.categories = {true, false, true, true, false, true, true};
+            const std::vector<EventRef> passing = filterEvents(events, filter);
+
+            for (std::int64_t mode : {0, 1, 2}) {
+                const EventOrder order = orderForSortMode(mode);
+                std::vector<EventRef> expected = events;
+                std::stable_sort(expected.begin(), expected.end(), order);
+                std::vector<EventRef> sorted = events;
+                sortEvents(sorted, mode);
+                ASSERT_EQ(sorted, expected) << "size " << size << ", round " << round << ", mode " << mode;
+
+                expected = passing;
+                std::stable_sort(expected.begin(), expected.end(), order);
+                ASSERT_EQ(filterAndSortEvents(events, filter, mode), expected)
+                    << "size " << size << ", round " << round << ", mode " << mode;
+            }
+        }
+    }
 }
 
 TEST(EventSort, TypeOrderComparesByCharacterCode)

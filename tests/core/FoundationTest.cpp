@@ -1,3 +1,4 @@
+#include "platform/BackgroundQueue.h"
 #include "platform/ClockStyle.h"
 #include "platform/GObjectHandle.h"
 #include "platform/Image.h"
@@ -12,8 +13,18 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantelo {
@@ -76,6 +87,93 @@ TEST(MainQueue, AttachedQueueRunsFromTheGLibMainContext)
     EXPECT_EQ(ran.back(), 4);
 }
 
+// Workers post their results to the main queue: every block still runs on
+// the main thread, each poster's blocks in its order, and a post wakes a
+// main loop that is waiting for nothing else.
+TEST(MainQueue, PostsFromOtherThreadsWakeTheMainLoopAndRunOnTheMainThreadInOrder)
+{
+    MainQueue queue;
+    queue.attachToMainContext();
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::pair<int, int>> ran;
+    bool allOnMainThread = true;
+    constexpr int posters = 4;
+    constexpr int postsEach = 200;
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < posters; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < postsEach; ++i) {
+                queue.async([&, t, i] {
+                    allOnMainThread = allOnMainThread && std::this_thread::get_id() == mainThread;
+                    ran.emplace_back(t, i);
+                });
+            }
+        });
+    }
+    // Only the posts can end these waits; the long timer is a safety net
+    // whose firing would mean a post failed to wake the loop.
+    bool safetyNetFired = false;
+    const guint safetyNet = g_timeout_add_seconds(
+        20,
+        [](gpointer fired) -> gboolean {
+            *static_cast<bool*>(fired) = true;
+            return G_SOURCE_CONTINUE;
+        },
+        &safetyNetFired);
+    while (ran.size() < posters * postsEach && !safetyNetFired)
+        g_main_context_iteration(nullptr, TRUE);
+    for (auto& thread : threads)
+        thread.join();
+
+    std::thread late([&] { queue.async([&] { ran.emplace_back(posters, 0); }); });
+    while (ran.size() < posters * postsEach + 1 && !safetyNetFired)
+        g_main_context_iteration(nullptr, TRUE);
+    late.join();
+    g_source_remove(safetyNet);
+
+    EXPECT_FALSE(safetyNetFired);
+    ASSERT_EQ(ran.size(), posters * postsEach + 1u);
+    EXPECT_TRUE(allOnMainThread);
+    std::vector<int> next(posters + 1, 0);
+    for (const auto& [t, i] : ran) {
+        EXPECT_EQ(i, next[t]) << "poster " << t;
+        next[t] = i + 1;
+    }
+}
+
+TEST(BackgroundQueue, RunsBlocksOneAtATimeInPostingOrderOnOneOtherThread)
+{
+    std::vector<int> ran;
+    std::vector<std::thread::id> threads;
+    std::atomic<int> running{0};
+    std::atomic<int> mostRunning{0};
+    std::atomic<bool> lastDone{false};
+    {
+        platform::BackgroundQueue queue("test-worker");
+        for (int i = 0; i < 50; ++i) {
+            queue.async([&, i] {
+                mostRunning = std::max(mostRunning.load(), ++running);
+                ran.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+                --running;
+                if (i == 49)
+                    lastDone = true;
+            });
+        }
+        while (!lastDone)
+            std::this_thread::yield();
+    }
+    std::vector<int> expected(50);
+    for (int i = 0; i < 50; ++i)
+        expected[i] = i;
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(mostRunning, 1);
+    ASSERT_FALSE(threads.empty());
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), threads.front()), 50);
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::temporaryHome(); }
@@ -83,19 +181,20 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"VANTELO_MAP_SERVICE_URL", "VANTELO_MAP_SERVICE_KEY",
-                                 "VANTELO_MAPS_API_KEY"})
+                                 "VANTELO_MAPS_API_KEY", "VANTELO_MAP_TILES_URL"})
             g_unsetenv(name);
         g_remove(Settings::configFilePath().c_str());
     }
     void TearDown() override { SetUp(); }
 
-    static void writeConfig(const char* text)
+    static void writeConfig(const std::string& text)
     {
         const std::string path = Settings::configFilePath();
         char* folder = g_path_get_dirname(path.c_str());
         g_mkdir_with_parents(folder, 0700);
         g_free(folder);
-        ASSERT_TRUE(g_file_set_contents(path.c_str(), text, -1, nullptr));
+        ASSERT_TRUE(g_file_set_contents(path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                        nullptr));
     }
 };
 
@@ -115,7 +214,7 @@ TEST_F(SettingsTest, MissingFileAndEnvironmentGiveNothing)
 TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
 {
     writeConfig("[map-service]\nurl=https://maps.example.org\nkey=\n"
-                "[map-view]\nkey=file-view-key\n");
+                "[map-view]\nkey=file-view-key\ntiles=https://tiles.example.org/{z}/{x}/{y}.png\n");
     g_setenv("VANTELO_MAP_SERVICE_URL", "http://127.0.0.1:8080", TRUE);
     g_setenv("VANTELO_MAPS_API_KEY", "", TRUE);
 
@@ -123,6 +222,7 @@ TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
     EXPECT_EQ(loaded.value(settings::mapServiceAddress), "http://127.0.0.1:8080");
     EXPECT_FALSE(loaded.value(settings::mapServiceKey));  // empty in the file
     EXPECT_EQ(loaded.value(settings::mapViewKey), "file-view-key");  // empty in the environment
+    EXPECT_EQ(loaded.value(settings::mapTiles), "https://tiles.example.org/{z}/{x}/{y}.png");
 
     g_unsetenv("VANTELO_MAP_SERVICE_URL");
     EXPECT_EQ(Settings::load().value(settings::mapServiceAddress), "https://maps.example.org");
@@ -130,11 +230,100 @@ TEST_F(SettingsTest, EnvironmentWinsOverTheFileAndEmptyCountsAsAbsent)
 
 TEST_F(SettingsTest, BrokenFileGivesNothingButTheEnvironment)
 {
-    writeConfig("this is not a key file\n[");
+    writeConfig("[map-service]\nurl=https://maps.example.org\n\nthis is not a key file-secret\n[");
     g_setenv("VANTELO_MAP_SERVICE_KEY", "env-key", TRUE);
+    ::testing::internal::CaptureStderr();
     const Settings loaded = Settings::load();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded.value(settings::mapServiceKey), "env-key");
     EXPECT_FALSE(loaded.value(settings::mapServiceAddress));
+    EXPECT_EQ(told, "Settings file " + Settings::configFilePath() +
+                        " ignored: line 4 is not a [group], a key=value pair or a # comment\n");
+}
+
+// Settings::load on a worker, so that a load that blocks fails the test
+// instead of hanging it: past the deadline a writer opens the named pipe,
+// which releases a reader stuck in open().
+Settings loadWithoutHanging()
+{
+    auto loading = std::async(std::launch::async, [] { return Settings::load(); });
+    if (loading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "loading the settings blocked";
+        const int writer = open(Settings::configFilePath().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    return loading.get();
+}
+
+TEST_F(SettingsTest, UnfitFilesAreToldInOneLineAndLeaveTheEnvironment)
+{
+    const std::string path = Settings::configFilePath();
+    const std::string good = "[map-service]\nurl=https://maps.example.org\n[map-view]\nkey=file-secret\n";
+    std::string oversized = good;
+    oversized.resize(1024 * 1024 + 1, '#');
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* told;  // after "Settings file PATH ignored: "
+    } cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "it is a named pipe, not a regular file"},
+        {"directory", [&] { ASSERT_EQ(g_mkdir(path.c_str(), 0700), 0); },
+         "it is a directory, not a regular file"},
+        {"link to a device", [&] { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); },
+         "it is a device, not a regular file"},
+        {"binary", [&] { writeConfig(good + std::string("\0\x01\x02\n", 4)); },
+         "it is binary (a control byte on line 5)"},
+        {"not UTF-8", [&] { writeConfig("[map-view]\nkey=file-secret\n[map-service]\nurl=caf\xE9\n"); },
+         "it is not UTF-8 text (line 4)"},
+        {"oversized", [&] { writeConfig(oversized); }, "it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_mkdir_with_parents((testing::temporaryHome() + "/.config/vantelo").c_str(), 0700);
+        c.make();
+        g_setenv("VANTELO_MAP_SERVICE_KEY", "env-key", TRUE);
+
+        ::testing::internal::CaptureStderr();
+        const Settings loaded = loadWithoutHanging();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(told, "Settings file " + path + " ignored: " + c.told + "\n");
+        EXPECT_EQ(loaded.value(settings::mapServiceKey), "env-key");
+        EXPECT_FALSE(loaded.value(settings::mapServiceAddress));
+        EXPECT_FALSE(loaded.value(settings::mapViewKey));
+    }
+}
+
+TEST_F(SettingsTest, UnreadableFileIsTold)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    writeConfig("[map-view]\nkey=file-secret\n");
+    ASSERT_EQ(g_chmod(Settings::configFilePath().c_str(), 0), 0);
+    ::testing::internal::CaptureStderr();
+    const Settings loaded = Settings::load();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "Settings file " + Settings::configFilePath() +
+                        " ignored: it cannot be read (Permission denied)\n");
+    EXPECT_FALSE(loaded.value(settings::mapViewKey));
+}
+
+TEST_F(SettingsTest, FileOfExactlyTheLimitCountsAndMissingFileIsSilent)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Settings::load().value(settings::mapViewKey));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    std::string text = "[map-view]\nkey=file-view-key\n";
+    text.resize(1024 * 1024, '#');
+    writeConfig(text);
+    ::testing::internal::CaptureStderr();
+    const Settings loaded = Settings::load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(loaded.value(settings::mapViewKey), "file-view-key");
 }
 
 TEST(SettingsValues, ExplicitValuesTreatEmptyAsAbsent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "campus-map-service/Replies.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -10,14 +12,7 @@ namespace vantelo::test {
 
 inline nlohmann::json geocodingReply(double latitude, double longitude, const std::string& formattedAddress)
 {
-    return {
-        {"status", "OK"},
-        {"results",
-         {{{"formatted_address", formattedAddress},
-           {"geometry",
-            {{"location", {{"lat", latitude}, {"lng", longitude}}}, {"location_type", "ROOFTOP"}}},
-           {"place_id", "place-1"}}}},
-    };
+    return campus::replies::geocodingFound(formattedAddress, {latitude, longitude}, "place-1");
 }
 
 struct Leg {
@@ -33,22 +28,14 @@ struct Leg {
 
 inline nlohmann::json directionsReply(const std::vector<Leg>& legs, const std::string& points = "_p~iF~ps|U_ulLnnqC")
 {
-    nlohmann::json legList = nlohmann::json::array();
+    std::vector<campus::replies::Leg> replyLegs;
     for (const Leg& leg : legs) {
-        legList.push_back({
-            {"start_location", {{"lat", leg.startLatitude}, {"lng", leg.startLongitude}}},
-            {"end_location", {{"lat", leg.endLatitude}, {"lng", leg.endLongitude}}},
-            {"start_address", leg.startAddress},
-            {"end_address", leg.endAddress},
-            {"distance", {{"text", "some km"}, {"value", leg.meters}}},
-            {"duration", {{"text", "some mins"}, {"value", leg.seconds}}},
-        });
+        replyLegs.push_back({{leg.startAddress, {leg.startLatitude, leg.startLongitude}},
+                             {leg.endAddress, {leg.endLatitude, leg.endLongitude}},
+                             {"some km", leg.meters},
+                             {"some mins", leg.seconds}});
     }
-    return {
-        {"status", "OK"},
-        {"routes",
-         {{{"summary", "Campus Dr"}, {"overview_polyline", {{"points", points}}}, {"legs", legList}}}},
-    };
+    return campus::replies::directionsFound(replyLegs, points, "Campus Dr");
 }
 
 // A route of legs that only differ in their distance and duration values.

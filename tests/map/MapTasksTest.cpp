@@ -3,6 +3,7 @@
 #include "map/MapTasks.h"
 #include "platform/MainQueue.h"
 
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,10 +15,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <functional>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,7 @@ static_assert(sizeof key - 1 == 39);
 struct Completion {
     std::string status;
     bool success = false;
+    bool onMainThread = false;
 };
 
 // Records every completion handed to it, in order.
@@ -45,9 +50,32 @@ struct Completions {
     std::vector<Completion> calls;
     MapTasks::CompletionHandler handler()
     {
-        return [this](const std::string& status, bool success) { calls.push_back({status, success}); };
+        return [this](const std::string& status, bool success) {
+            calls.push_back({status, success, std::this_thread::get_id() == mainThread});
+        };
     }
+    const std::thread::id mainThread = std::this_thread::get_id();
 };
+
+// Runs the main loop as the app does, with the main queue attached to it,
+// until the condition holds; false when it still does not after the limit.
+bool runMainLoopUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    MainQueue::main().attachToMainContext();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Only to look at the clock now and then: posts wake the loop themselves.
+    const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    return done();
+}
+
+bool waitForCalls(const Completions& completions, std::size_t count)
+{
+    return runMainLoopUntil([&] { return completions.calls.size() >= count; });
+}
 
 platform::Settings settingsFor(const std::string& address)
 {
@@ -94,7 +122,7 @@ TEST_F(MapTasksTest, GeocodingSendsTheEncodedAddressWithTheKeyLast)
         service.queueJson(test::geocodingReply(1.0, 2.0, "x").dump());
         tasks->geocodeAddress(address, completions.handler());
     }
-    EXPECT_EQ(MainQueue::main().drain(), std::size(cases));
+    ASSERT_TRUE(waitForCalls(completions, std::size(cases)));
 
     std::vector<std::string> expected;
     for (const auto& [address, query] : cases)
@@ -113,7 +141,7 @@ TEST_F(MapTasksTest, DynamicFormSendsTheSameRequestAndPassesTheOutcome)
                               blockCalls.emplace_back(status, success);
                           }));
     EXPECT_TRUE(blockCalls.empty());
-    MainQueue::main().drain();
+    ASSERT_TRUE(runMainLoopUntil([&] { return !blockCalls.empty(); }));
     EXPECT_THAT(service.targets(),
                 ElementsAre(std::string("/maps/api/geocode/json?address=12%20Oak%20St%20%234&key=") + key));
     EXPECT_THAT(blockCalls, ElementsAre(std::pair<std::string, bool>("ZERO_RESULTS", false)));
@@ -125,7 +153,7 @@ TEST_F(MapTasksTest, DirectionsWriteCoordinatesWithAPointUnderAGermanLocale)
     service.queueJson(test::directionsReplyWithTotals({{1, 1}}).dump());
     tasks->requestDirections(Coordinate{12.5, -45.25}, Coordinate{-0.5, 100.125}, std::nullopt, nullptr,
                              completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 1));
     std::setlocale(LC_ALL, "C");
 
     EXPECT_THAT(service.targets(),
@@ -157,7 +185,7 @@ TEST_F(MapTasksTest, AnHtmlErrorPageEndsWithAnEmptyStatusAndStoresNothing)
 {
     service.queue({502, "<html><body>Bad gateway</body></html>", {}});
     tasks->geocodeAddress("12 Oak St", completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 1));
     ASSERT_EQ(completions.calls.size(), 1u);
     EXPECT_EQ(completions.calls[0].status, "");
     EXPECT_FALSE(completions.calls[0].success);
@@ -173,7 +201,7 @@ TEST_F(MapTasksTest, ZeroResultsKeepsTheEarlierCoordinates)
     service.queueJson(R"({"status": "ZERO_RESULTS", "results": []})");
     tasks->geocodeAddress("1 Campus Dr", completions.handler());
     tasks->geocodeAddress("nowhere", completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 2));
 
     ASSERT_EQ(completions.calls.size(), 2u);
     EXPECT_EQ(completions.calls[1].status, "ZERO_RESULTS");
@@ -189,14 +217,14 @@ TEST_F(MapTasksTest, GeocodingsRunInOrderAndEachHandlerReadsItsOwnResult)
     service.queueJson(test::geocodingReply(30.0, 40.0, "Second").dump());
     std::vector<std::string> seen;
     auto reader = [&](const std::string& status, bool success) {
-        ASSERT_TRUE(success) << status;
-        seen.push_back(fmt::format("{} {} {}", *tasks->fetchedFormattedAddress, *tasks->fetchedAddressLatitude,
-                                   *tasks->fetchedAddressLongitude));
+        seen.push_back(success ? fmt::format("{} {} {}", *tasks->fetchedFormattedAddress,
+                                             *tasks->fetchedAddressLatitude, *tasks->fetchedAddressLongitude)
+                               : status);
     };
     tasks->geocodeAddress("first", reader);
     tasks->geocodeAddress("second", reader);
     EXPECT_TRUE(seen.empty());
-    MainQueue::main().drain();
+    ASSERT_TRUE(runMainLoopUntil([&] { return seen.size() == 2; }));
 
     EXPECT_THAT(seen, ElementsAre("First 10 20", "Second 30 40"));
     const auto targets = service.targets();
@@ -206,11 +234,101 @@ TEST_F(MapTasksTest, GeocodingsRunInOrderAndEachHandlerReadsItsOwnResult)
     EXPECT_EQ((*tasks->lookupAddressResults)["place_id"], "place-1");
 }
 
+// The window keeps drawing and taking input while a reply is awaited: the
+// main loop goes on running its sources while the service holds the reply.
+TEST_F(MapTasksTest, TheMainLoopKeepsRunningWhileASlowReplyIsAwaited)
+{
+    service.queueJson(test::geocodingReply(36.6, -120.2, "Slow Hall").dump(), std::chrono::milliseconds(1500));
+
+    struct Ticks {
+        FakeMapService* service;
+        int whileTheServiceHeldTheReply = 0;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longestGap{};
+    } ticks{&service};
+    const guint timer = g_timeout_add(
+        5,
+        [](gpointer data) -> gboolean {
+            auto* t = static_cast<Ticks*>(data);
+            const auto now = std::chrono::steady_clock::now();
+            t->longestGap = std::max(t->longestGap, now - t->last);
+            t->last = now;
+            if (t->service->inFlight() > 0)
+                ++t->whileTheServiceHeldTheReply;
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks);
+
+    std::optional<std::string> found;
+    tasks->geocodeAddress("Slow Hall", [&](const std::string& status, bool success) {
+        completions.handler()(status, success);
+        found = success ? *tasks->fetchedFormattedAddress : status;
+    });
+    ASSERT_TRUE(waitForCalls(completions, 1));
+    g_source_remove(timer);
+
+    // About 300 ticks of 5 ms fit in the reply's 1.5 s; a main thread that
+    // waited for the reply would see none.
+    EXPECT_GE(ticks.whileTheServiceHeldTheReply, 20);
+    EXPECT_EQ(found, "Slow Hall");
+    EXPECT_TRUE(completions.calls[0].onMainThread);
+    const auto longestGapMs = std::chrono::duration<double, std::milli>(ticks.longestGap).count();
+    RecordProperty("longest_main_loop_gap_ms", fmt::format("{:.1f}", longestGapMs));
+    std::printf("Main loop: %d ticks of 5 ms while the reply was held; longest gap between ticks %.1f ms\n",
+                ticks.whileTheServiceHeldTheReply, longestGapMs);
+}
+
+// Requests reach the service one at a time in posting order, so replies
+// that take different times cannot overtake one another: each completion
+// runs in posting order and reads its own request's results, whichever
+// client made the request.
+TEST_F(MapTasksTest, RepliesOfDifferentDelaysCompleteInPostingOrderWithTheirOwnResults)
+{
+    using std::chrono::milliseconds;
+    auto other = MapTasks::create(settingsFor(service.address()));
+    service.queueJson(test::geocodingReply(10.0, 20.0, "Slow").dump(), milliseconds(400));
+    service.queueJson(R"({"status": "ZERO_RESULTS", "results": []})");
+    service.queueJson(test::geocodingReply(50.0, 60.0, "Other client").dump(), milliseconds(250));
+    service.queueJson(test::directionsReply({{1, 2, 3, 4, "Gate", "Route end", 1000, 60}}).dump(), milliseconds(150));
+    service.queueJson(test::geocodingReply(30.0, 40.0, "Quick").dump());
+
+    std::vector<std::string> seen;
+    auto geocoded = [&](MapTasks& client, const std::string& label) {
+        return [&seen, &client, label](const std::string& status, bool success) {
+            seen.push_back(success ? fmt::format("{}: {} {} {}", label, *client.fetchedFormattedAddress,
+                                                 *client.fetchedAddressLatitude, *client.fetchedAddressLongitude)
+                                   : fmt::format("{}: {}", label, status));
+        };
+    };
+    tasks->geocodeAddress("slow", geocoded(*tasks, "1"));
+    tasks->geocodeAddress("nowhere", geocoded(*tasks, "2"));
+    other->geocodeAddress("other", geocoded(*other, "3"));
+    tasks->requestDirections(Coordinate{1, 2}, Coordinate{3, 4}, std::nullopt, nullptr,
+                             [&](const std::string& status, bool success) {
+                                 seen.push_back(success ? "4: " + *tasks->destinationAddress : "4: " + status);
+                             });
+    tasks->geocodeAddress("quick", geocoded(*tasks, "5"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return seen.size() == 5; }));
+
+    EXPECT_THAT(seen, ElementsAre("1: Slow 10 20", "2: ZERO_RESULTS", "3: Other client 50 60",
+                                  "4: Route end", "5: Quick 30 40"));
+    EXPECT_EQ(service.mostInFlight(), 1);
+    const auto targets = service.targets();
+    ASSERT_EQ(targets.size(), 5u);
+    EXPECT_THAT(targets[0], HasSubstr("address=slow&"));
+    EXPECT_THAT(targets[1], HasSubstr("address=nowhere&"));
+    EXPECT_THAT(targets[2], HasSubstr("address=other&"));
+    EXPECT_THAT(targets[3], HasSubstr("/directions/"));
+    EXPECT_THAT(targets[4], HasSubstr("address=quick&"));
+    // The failure stored nothing: the client still holds the later success.
+    EXPECT_EQ(tasks->fetchedFormattedAddress, "Quick");
+}
+
 TEST_F(MapTasksTest, RoutesTakeOriginFromTheFirstLegAndDestinationFromTheLast)
 {
     service.queueJson(test::directionsReply({{1.5, 2.5, 3.5, 4.5, "Gate", "Library", 12345, 3725}}).dump());
     tasks->requestDirections(Coordinate{1, 2}, Coordinate{3, 4}, std::nullopt, nullptr, completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 1));
     ASSERT_EQ(completions.calls.size(), 1u);
     ASSERT_TRUE(completions.calls[0].success);
     EXPECT_EQ(tasks->originCoordinate, (Coordinate{1.5, 2.5}));
@@ -229,7 +347,7 @@ TEST_F(MapTasksTest, RoutesTakeOriginFromTheFirstLegAndDestinationFromTheLast)
                                             "abc")
                           .dump());
     tasks->requestDirections(Coordinate{1, 2}, Coordinate{3, 4}, std::nullopt, nullptr, completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 2));
     ASSERT_EQ(completions.calls.size(), 2u);
     ASSERT_TRUE(completions.calls[1].success);
     EXPECT_EQ(tasks->originCoordinate, (Coordinate{10, 11}));
@@ -243,20 +361,31 @@ TEST_F(MapTasksTest, RoutesTakeOriginFromTheFirstLegAndDestinationFromTheLast)
     EXPECT_EQ(tasks->totalDuration, "Duration: 1 d, 1 h, 1 mins, 1 secs");
 }
 
-TEST_F(MapTasksTest, APostedRequestKeepsTheClientAlive)
+// The map screen lets go of its client when it is popped; its pending
+// requests still complete, and what the handlers hold (the screen) is let go
+// on the main thread, never on the worker.
+TEST_F(MapTasksTest, APostedRequestKeepsTheClientAliveAndLetsGoOnTheMainThread)
 {
-    service.queueJson(test::geocodingReply(1.0, 2.0, "Kept").dump());
+    struct ReleaseWatch {
+        std::thread::id* releasedOn;
+        ~ReleaseWatch() { *releasedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id releasedOn;
+    auto held = std::make_shared<ReleaseWatch>(ReleaseWatch{&releasedOn});
+
+    service.queueJson(test::geocodingReply(1.0, 2.0, "Kept").dump(), std::chrono::milliseconds(100));
     std::weak_ptr<MapTasks> watcher = tasks;
     std::optional<std::string> address;
-    tasks->geocodeAddress("x", [&](const std::string&, bool success) {
-        ASSERT_TRUE(success);
-        address = watcher.lock()->fetchedFormattedAddress;
+    tasks->geocodeAddress("x", [&, held](const std::string& status, bool success) {
+        address = success ? watcher.lock()->fetchedFormattedAddress : status;
     });
+    held.reset();
     tasks.reset();
     EXPECT_FALSE(watcher.expired());
-    MainQueue::main().drain();
+    ASSERT_TRUE(runMainLoopUntil([&] { return address.has_value(); }));
     EXPECT_EQ(address, "Kept");
     EXPECT_TRUE(watcher.expired());
+    EXPECT_EQ(releasedOn, std::this_thread::get_id());
 }
 
 TEST_F(MapTasksTest, FetchesThatYieldNoDataEndWithRequestFailed)
@@ -266,7 +395,7 @@ TEST_F(MapTasksTest, FetchesThatYieldNoDataEndWithRequestFailed)
     service.queue({302, "", service.address() + "/elsewhere"});
     tasks->geocodeAddress("a", completions.handler());
     tasks->geocodeAddress("b", completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 2));
     EXPECT_EQ(service.targets().size(), 2u);
 
     // Nobody listening.
@@ -281,7 +410,7 @@ TEST_F(MapTasksTest, FetchesThatYieldNoDataEndWithRequestFailed)
     auto unreachable = MapTasks::create(settingsFor(fmt::format("http://127.0.0.1:{}", ntohs(local.sin_port))));
     unreachable->requestDirections(Coordinate{1, 2}, Coordinate{3, 4}, std::nullopt, nullptr,
                                    completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 3));
 
     ASSERT_EQ(completions.calls.size(), 3u);
     for (const auto& call : completions.calls) {
@@ -310,7 +439,7 @@ TEST(MapTasksTimeout, AServiceThatNeverAnswersIsAbandoned)
     auto tasks = MapTasks::create(settingsFor(fmt::format("http://127.0.0.1:{}", ntohs(local.sin_port))), quick);
     Completions completions;
     tasks->geocodeAddress("anything", completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 1));
     close(silent);
 
     ASSERT_EQ(completions.calls.size(), 1u);
@@ -345,7 +474,7 @@ TEST(MapTasksSettings, MissingOrRefusedSettingsFailEachRequestAndLogOnceWithoutT
                                  completions.handler());
         // Reported from the queue, like any other failed request.
         EXPECT_TRUE(completions.calls.empty());
-        MainQueue::main().drain();
+        ASSERT_TRUE(waitForCalls(completions, 2));
         const std::string out = ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
 
@@ -389,7 +518,7 @@ TEST(MapTasksSettings, AnIpv6LoopbackServiceIsReachedWithItsBracketsIntact)
     auto tasks = MapTasks::create(settingsFor(fmt::format("http://[::1]:{}", port)));
     Completions completions;
     tasks->geocodeAddress("x y", completions.handler());
-    MainQueue::main().drain();
+    ASSERT_TRUE(waitForCalls(completions, 1));
     server.stop();
     thread.join();
 

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace vantelo::testing {
 namespace {
 
@@ -38,24 +40,42 @@ TEST(AppDelegateTest, LaunchingWithOrWithoutOptionsRegistersTheKeyOnce)
     }
 }
 
-TEST(AppDelegateTest, MissingKeyIsNamedOnceAndLaunchGoesOn)
+// A missing key is worth its line only when the tile address asks for it:
+// the default tiles need none.
+TEST(AppDelegateTest, MissingKeyIsNamedOnceWhenTheTilesAskForItAndLaunchGoesOn)
 {
-    int registrations = 0;
-    AppDelegate delegate(platform::Settings::fromValues({}), [&](const std::string&) {
-        ++registrations;
-        return true;
-    });
-    ui::Application application("org.vantelo.Vantelo.Test", delegate, ui::Storyboard::create(),
-                                ui::Application::Instance::NonUnique);
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        int lines;
+    };
+    const std::string tiles = platform::settings::mapTiles.environmentName;
+    const Case cases[] = {
+        {"default tiles", {}, 0},
+        {"tiles without {key}", {{tiles, "https://tiles.example.org/{z}/{x}/{y}.png"}}, 0},
+        {"tiles with {key}", {{tiles, "https://tiles.example.org/{z}/{x}/{y}.png?key={key}"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int registrations = 0;
+        AppDelegate delegate(platform::Settings::fromValues(c.settings), [&](const std::string&) {
+            ++registrations;
+            return true;
+        });
+        ui::Application application("org.vantelo.Vantelo.Test", delegate, ui::Storyboard::create(),
+                                    ui::Application::Instance::NonUnique);
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(delegate.applicationDidFinishLaunchingWithOptions(application, std::nullopt));
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(delegate.applicationDidFinishLaunchingWithOptions(application, std::nullopt));
+        const std::string errors = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(registrations, 0);
-    EXPECT_THAT(errors, HasSubstr("VANTELO_MAPS_API_KEY"));
-    EXPECT_THAT(errors, HasSubstr("[map-view]"));
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+        EXPECT_EQ(registrations, 0);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.lines);
+        if (c.lines) {
+            EXPECT_THAT(errors, HasSubstr("VANTELO_MAPS_API_KEY"));
+            EXPECT_THAT(errors, HasSubstr("[map-view]"));
+        }
+    }
 }
 
 TEST(AppDelegateTest, SecondActivationRegistersNothingAgainAndKeepsTheStore)

@@ -5,9 +5,10 @@
 #include "events/model/EventStore.h"
 #include "events/model/ImageFiles.h"
 #include "events/model/SampleCatalogue.h"
-#include "events/screens/DetailEventDestination.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "events/screens/checkInController.h"
+#include "events/screens/commentCell.h"
 #include "platform/ui/View.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -60,13 +61,6 @@ std::vector<std::string> lines(const std::string& text)
     return result;
 }
 
-// Stands in for the details screen: keeps the event it is handed.
-class DetailsStandIn : public ui::ViewController, public DetailEventDestination {
-public:
-    void setDetailEvent(EventRef event) override { detailEvent = std::move(event); }
-    EventRef detailEvent;
-};
-
 class CheckInScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,8 +71,6 @@ protected:
         currentEvent() = eventList()[2];
 
         storyboard = makeMainStoryboard();
-        storyboard->addScene(
-            {scenes::eventDetail, [] { return std::make_shared<DetailsStandIn>(); }, "", "", "Details", {}});
         screen = instantiate<checkInController>(*storyboard, scenes::checkIn);
         host = std::make_unique<ScreenHost>(screen, 360, 740);
         settle();
@@ -229,24 +221,32 @@ TEST_F(CheckInScreenTest, BackToDetailsCountsOnePersonAndHandsOverTheStoresEvent
     ::testing::internal::CaptureStdout();
     tap(screen->checkInButton->button());
     settle();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    // Only the new details screen prints (its title, for each row it fills);
+    // the check-in itself prints nothing.
+    EXPECT_THAT(lines(::testing::internal::GetCapturedStdout()), ::testing::Each(std::string("Flashmob")));
 
-    auto* details = dynamic_cast<DetailsStandIn*>(host->navigation().topViewController());
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->detailEvent, event());
+    auto* shown = dynamic_cast<EventDetailViewController*>(host->navigation().topViewController());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->detailEvent, event());
     EXPECT_EQ(event()->people, people + 1);
     ASSERT_EQ(event()->comments.size(), comments + 1);
     EXPECT_EQ(lastComment()->text, "So calm");
     EXPECT_EQ(lastComment()->photo, documentsFilePath("So calmtestImage.png"));
+    // The new comment comes first, with its photo.
+    ASSERT_TRUE(waitUntil([&] { return shown->tableView->cellForRowAtIndexPath({0, 0}) != nullptr; }));
+    auto& first = dynamic_cast<commentCell&>(*shown->tableView->cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(first.comment->get_text(), "So calm");
+    EXPECT_TRUE(ui::hasImage(*first.picture));
 
     // Any other identifier records nothing.
     for (const std::optional<std::string>& identifier :
          {std::optional<std::string>("BackToDetails"), std::optional<std::string>("backToDetails "),
           std::optional<std::string>()}) {
-        auto other = std::make_shared<DetailsStandIn>();
+        auto other = std::make_shared<EventDetailViewController>();
+        const EventRef empty = other->detailEvent;
         ui::Segue segue(identifier, screen, other);
         screen->prepareForSegue(segue, {});
-        EXPECT_EQ(other->detailEvent, nullptr);
+        EXPECT_EQ(other->detailEvent, empty);
     }
     EXPECT_EQ(event()->people, people + 1);
     EXPECT_EQ(event()->comments.size(), comments + 1);

@@ -167,11 +167,10 @@ TEST_F(NewEventScreenTest, OpensFromTheListInItsFirstState)
         EXPECT_EQ(form->categoryPicker->titleText(row, 0), categories[static_cast<std::size_t>(row)]);
     EXPECT_EQ(form->categoryPicker->selectedRowInComponent(0), 0);
 
-    for (const char* id : {"titleText", "addressText", "descriptionText", "takePhotoButton", "cameraRollButton"})
-        EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(form->scene().widget<Gtk::Widget>(id)->gobj()),
-                                                     GTK_ACCESSIBLE_PROPERTY_LABEL))
-            << id << " has no name";
-    EXPECT_TRUE(namedAs(form->titleText->widget(), "Title"));
+    for (const auto& [id, name] : {std::pair{"titleText", "Title"}, std::pair{"addressText", "Address"},
+                                   std::pair{"descriptionText", "Description"}, std::pair{"takePhotoButton", "Take Photo"},
+                                   std::pair{"cameraRollButton", "Choose Photo"}})
+        EXPECT_TRUE(namedAs(*form->scene().widget<Gtk::Widget>(id), name)) << id;
     EXPECT_TRUE(namedAs(form->startTimePicker->hourField(), "Start time hour"));
 
     // Every row fits a phone's width, an open picker's too.

@@ -1,0 +1,86 @@
+#include "platform/map/core/TileTemplate.h"
+
+#include "map/ServiceAddress.h"
+
+#include <curl/curl.h>
+#include <glib.h>
+
+#include <memory>
+
+namespace vantelo::platform::tiles {
+
+namespace {
+
+TemplateCheck refused(std::string reason) { return {false, std::move(reason), {}}; }
+
+std::string replaceAll(std::string_view text, std::string_view placeholder, std::string_view value)
+{
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(placeholder, from)) != std::string_view::npos;
+         from = at + placeholder.size()) {
+        result.append(text.substr(from, at - from));
+        result.append(value);
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
+std::string urlPart(CURLU* url, CURLUPart which)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text)
+        return {};
+    std::string result = text;
+    curl_free(text);
+    return result;
+}
+
+}  // namespace
+
+TemplateCheck checkTemplate(std::string_view urlTemplate)
+{
+    const bool hasRow = urlTemplate.find("{y}") != std::string_view::npos ||
+                        urlTemplate.find("{tmsy}") != std::string_view::npos;
+    if (urlTemplate.find("{z}") == std::string_view::npos || urlTemplate.find("{x}") == std::string_view::npos ||
+        !hasRow)
+        return refused("it does not name {z}, {x} and {y}");
+
+    // Check the address that a tile request would go to.
+    std::string sample(urlTemplate);
+    for (std::string_view placeholder : {"{z}", "{x}", "{y}", "{tmsy}", "{key}"})
+        sample = replaceAll(sample, placeholder, "0");
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    if (sample.find("://") == std::string::npos || !url ||
+        curl_url_set(url.get(), CURLUPART_URL, sample.c_str(), 0) != CURLUE_OK)
+        return refused("it is not a valid URL");
+    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    const std::string host = urlPart(url.get(), CURLUPART_HOST);
+    if (host.empty())
+        return refused("it names no host");
+    if (scheme == "https" || (scheme == "http" && isLoopbackHost(host)))
+        return {true, {}, host};
+    if (scheme == "http")
+        return refused("plain http is accepted only for a loopback host; use https");
+    return refused("only https addresses are accepted");
+}
+
+bool needsKey(std::string_view urlTemplate) { return urlTemplate.find(keyPlaceholder) != std::string_view::npos; }
+
+std::string fillKey(std::string_view urlTemplate, std::string_view key)
+{
+    std::unique_ptr<char, decltype(&g_free)> escaped(
+        g_uri_escape_string(std::string(key).c_str(), nullptr, FALSE), g_free);
+    return replaceAll(urlTemplate, keyPlaceholder, escaped.get());
+}
+
+std::string cacheName(std::string_view urlTemplate)
+{
+    std::string name(urlTemplate);
+    for (char& c : name)
+        if (!g_ascii_isalnum(c))
+            c = '_';
+    return "vantelo-" + name;
+}
+
+}  // namespace vantelo::platform::tiles
