@@ -71,6 +71,7 @@ void addCheckInScene(ui::Storyboard& storyboard)
     scene.title = "Check In";
     storyboard.addScene(std::move(scene));
 
+    storyboard.addSegue({scenes::eventDetail, std::nullopt, ui::SegueKind::Push, scenes::checkIn, "", "newEventButton"});
     storyboard.addSegue(
         {scenes::checkIn, "backToDetails", ui::SegueKind::Push, scenes::eventDetail, "", "checkInButton"});
 }

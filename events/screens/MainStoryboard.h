@@ -24,8 +24,8 @@ void addEventListScene(ui::Storyboard& storyboard);
 // from the list: "DetailSegue", by a row tap (the cell is the sender) or by
 // the random-event button. Segues out of it start from its buttons, which
 // stay hidden until their screens exist: the check-in segue (no identifier)
-// from "newEventButton", "DetailMapSegue" from "mapButton" and
-// "DirectionsSegue" from "directionsButton".
+// from "newEventButton" (added with the check-in scene), "DetailMapSegue"
+// from "mapButton" and "DirectionsSegue" from "directionsButton".
 void addEventDetailScene(ui::Storyboard& storyboard);
 
 // The filter scene, with the segues into it from the list ("FilterSegue", by
@@ -37,8 +37,9 @@ void addFilterScene(ui::Storyboard& storyboard);
 // by the new-event button).
 void addAddNewEventScene(ui::Storyboard& storyboard);
 
-// The check-in scene, with "backToDetails" (by the Check In button) to a new
-// details screen.
+// The check-in scene, with the segue into it from the details screen (no
+// identifier, by the check-in button "newEventButton") and "backToDetails"
+// (by the Check In button) to a new details screen.
 void addCheckInScene(ui::Storyboard& storyboard);
 
 // The app's storyboard: every scene and segue; the event list comes first.

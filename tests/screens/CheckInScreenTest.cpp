@@ -68,12 +68,20 @@ protected:
         const SampleEvents samples = makeSampleEvents();
         fillSampleCatalogue(samples);
         placeSampleCatalogue(samples);
-        currentEvent() = eventList()[2];
 
+        // The way in: the details screen of the store's third event, and its
+        // check-in button.
         storyboard = makeMainStoryboard();
-        screen = instantiate<checkInController>(*storyboard, scenes::checkIn);
-        host = std::make_unique<ScreenHost>(screen, 360, 740);
+        details = instantiate<EventDetailViewController>(*storyboard, scenes::eventDetail);
+        details->setDetailEvent(eventList()[2]);
+        host = std::make_unique<ScreenHost>(details, 360, 740);
         settle();
+        ASSERT_TRUE(details->newEventButton->button().get_visible());
+        tap(details->newEventButton->button());
+        settle();
+        screen = std::dynamic_pointer_cast<checkInController>(host->navigation().viewControllers().back());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(currentEvent(), eventList()[2]);
     }
 
     void TearDown() override { host.reset(); }
@@ -106,6 +114,7 @@ protected:
 
     MediaDoubles media;
     std::shared_ptr<ui::Storyboard> storyboard;
+    std::shared_ptr<EventDetailViewController> details;
     std::shared_ptr<checkInController> screen;
     std::unique_ptr<ScreenHost> host;
 };
@@ -227,6 +236,7 @@ TEST_F(CheckInScreenTest, BackToDetailsCountsOnePersonAndHandsOverTheStoresEvent
 
     auto* shown = dynamic_cast<EventDetailViewController*>(host->navigation().topViewController());
     ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, details.get());  // a new details screen
     EXPECT_EQ(shown->detailEvent, event());
     EXPECT_EQ(event()->people, people + 1);
     ASSERT_EQ(event()->comments.size(), comments + 1);

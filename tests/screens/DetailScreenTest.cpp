@@ -158,10 +158,10 @@ TEST_F(DetailScreenTest, FoodtrucksShowsItsDetailsAndCommentsNewestFirst)
     EXPECT_GE(screen.rowsFilled, 3);
     EXPECT_EQ(printed, lines("Foodtrucks", screen.rowsFilled));
 
-    // The check-in button, tinted white, and the buttons of screens still to
-    // come stay out of sight; every control has a name.
+    // The check-in button shows, tinted white; the buttons of screens still
+    // to come stay out of sight; every control has a name.
     EXPECT_EQ(ui::foregroundColor(screen.newEventButton->button()), ui::Color::whiteColor());
-    EXPECT_TRUE(screen.newEventButton->isHidden());
+    EXPECT_FALSE(screen.newEventButton->isHidden());
     EXPECT_TRUE(ui::isHidden(sceneWidget("mapButton")));
     EXPECT_TRUE(ui::isHidden(sceneWidget("directionsButton")));
     EXPECT_TRUE(namedAs(screen.newEventButton->button(), "Check In"));
