@@ -593,19 +593,20 @@ def list_screen_steps(session):
     after_done = session.wait_for("Done sorts the list and puts the panel away", sorted_anew)
     passed("Done: the list re-sorted, the panel hidden, Sort enabled")
 
-    # An event row: it shows itself chosen (or another screen comes). The
-    # pointer rests on the bar's title before and after, so that hovering
-    # plays no part.
-    session.move(*layout.title_point)
-    before = session.wait_for("the pointer resting on the title",
-                              lambda s: s.difference(after_done, layout.first_row_box) < 4 or "rows still change")
+    # An event row: the details screen comes, without the list's sort panel.
     session.click(*layout.first_row_point)
-    session.move(*layout.title_point)
-    session.wait_for("the first event row chosen",
-                     lambda s: s.difference(before, layout.first_row_box) > 3 or "the row looks the same")
-    passed(f"event row at y {layout.first_row_point[1]} chosen")
+    session.wait_for("the details screen", lambda s: ListLayout(s).panel_top >= session.height
+                     or "the sort panel is still shown")
+    session.wait_until_still("the details screen settled")
+    passed(f"event row at y {layout.first_row_point[1]} opens the details screen")
 
-    # And clicks go on working after a row (the row keeps its state when clicked).
+    # Back, at the bar's left where Sort was: the list comes again.
+    session.click(*layout.sort_point)
+    session.wait_for("the list again", lambda s: ListLayout(s).panel_top < session.height
+                     or "no sort panel")
+    passed("Back returns to the list")
+
+    # And clicks go on working after a row and a page of its own.
     session.click(*layout.sort_point)
     session.wait_for("Sort works after the row", lambda s: len(ListLayout(s).panel_lines) == len(layout.panel_lines) + 1
                      or "no Done")
