@@ -1,6 +1,6 @@
 #include "platform/ui/Builder.h"
 
-#include "platform/ui/WrapBox.h"
+#include "platform/ui/TextLayout.h"
 
 #include <fmt/format.h>
 

@@ -13,6 +13,13 @@ namespace vantelo::ui {
 // lines (pixels).
 GType wrapBoxGetType();
 
+// VanteloTextColumn: children one under the other, each as wide as the
+// column, "spacing" pixels apart. Its width comes from its children other
+// than wrapping labels (a wrapping label can be as narrow as a character), so
+// that a list of such rows lays each wrapping text out once per width rather
+// than also at full width and at no width.
+GType textColumnGetType();
+
 // Registers the widget types of our layer that scene files name.
 void ensureLayerWidgetTypes();
 

@@ -1,4 +1,4 @@
-#include "platform/ui/WrapBox.h"
+#include "platform/ui/TextLayout.h"
 
 #include <algorithm>
 #include <vector>
@@ -186,7 +186,127 @@ void wrapBoxClassInit(gpointer klass, gpointer)
     gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_GENERIC);
 }
 
+struct TextColumn {
+    GtkWidget parent;
+    int spacing;
+};
+
+gpointer textColumnParentClass = nullptr;
+
+TextColumn* asTextColumn(gpointer instance) { return reinterpret_cast<TextColumn*>(instance); }
+
+bool isWrappingLabel(GtkWidget* widget) { return GTK_IS_LABEL(widget) && gtk_label_get_wrap(GTK_LABEL(widget)); }
+
+void textColumnMeasure(GtkWidget* widget, GtkOrientation orientation, int forSize, int* minimum, int* natural,
+                       int* minimumBaseline, int* naturalBaseline)
+{
+    TextColumn* column = asTextColumn(widget);
+    *minimumBaseline = -1;
+    *naturalBaseline = -1;
+    *minimum = 0;
+    *natural = 0;
+    int count = 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_should_layout(child))
+            continue;
+        ++count;
+        if (orientation == GTK_ORIENTATION_HORIZONTAL) {
+            if (isWrappingLabel(child))
+                continue;
+            int childMinimum = 0;
+            int childNatural = 0;
+            gtk_widget_measure(child, orientation, -1, &childMinimum, &childNatural, nullptr, nullptr);
+            *minimum = std::max(*minimum, childMinimum);
+            *natural = std::max(*natural, childNatural);
+        } else {
+            int childMinimum = 0;
+            int childNatural = 0;
+            gtk_widget_measure(child, orientation, forSize, &childMinimum, &childNatural, nullptr, nullptr);
+            *minimum += childMinimum;
+            *natural += childNatural;
+        }
+    }
+    if (orientation == GTK_ORIENTATION_VERTICAL && count > 1) {
+        *minimum += column->spacing * (count - 1);
+        *natural += column->spacing * (count - 1);
+    }
+}
+
+void textColumnSizeAllocate(GtkWidget* widget, int width, int height, int baseline)
+{
+    (void)height;
+    (void)baseline;
+    TextColumn* column = asTextColumn(widget);
+    int y = 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_should_layout(child))
+            continue;
+        int childHeight = 0;
+        gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, nullptr, &childHeight, nullptr, nullptr);
+        const GtkAllocation allocation{0, y, width, childHeight};
+        gtk_widget_size_allocate(child, &allocation, -1);
+        y += childHeight + column->spacing;
+    }
+}
+
+void textColumnDispose(GObject* object)
+{
+    while (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(object)))
+        gtk_widget_unparent(child);
+    G_OBJECT_CLASS(textColumnParentClass)->dispose(object);
+}
+
+void textColumnSetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec)
+{
+    if (id != PropSpacing) {
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        return;
+    }
+    TextColumn* column = asTextColumn(object);
+    const int next = g_value_get_int(value);
+    if (column->spacing == next)
+        return;
+    column->spacing = next;
+    gtk_widget_queue_resize(GTK_WIDGET(object));
+    g_object_notify_by_pspec(object, spec);
+}
+
+void textColumnGetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec)
+{
+    if (id == PropSpacing)
+        g_value_set_int(value, asTextColumn(object)->spacing);
+    else
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+}
+
+void textColumnClassInit(gpointer klass, gpointer)
+{
+    textColumnParentClass = g_type_class_peek_parent(klass);
+    auto* objectClass = G_OBJECT_CLASS(klass);
+    objectClass->dispose = textColumnDispose;
+    objectClass->set_property = textColumnSetProperty;
+    objectClass->get_property = textColumnGetProperty;
+    const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | G_PARAM_EXPLICIT_NOTIFY);
+    g_object_class_install_property(objectClass, PropSpacing,
+                                    g_param_spec_int("spacing", nullptr, nullptr, 0, G_MAXINT, 0, flags));
+
+    auto* widgetClass = GTK_WIDGET_CLASS(klass);
+    widgetClass->measure = textColumnMeasure;
+    widgetClass->size_allocate = textColumnSizeAllocate;
+    widgetClass->get_request_mode = wrapBoxRequestMode;
+    gtk_widget_class_set_css_name(widgetClass, "textcolumn");
+    gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_GENERIC);
+}
+
 }  // namespace
+
+GType textColumnGetType()
+{
+    static const GType type = g_type_register_static_simple(
+        GTK_TYPE_WIDGET, g_intern_static_string("VanteloTextColumn"), sizeof(WrapBoxClass), textColumnClassInit,
+        sizeof(TextColumn), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
 
 GType wrapBoxGetType()
 {
@@ -196,6 +316,10 @@ GType wrapBoxGetType()
     return type;
 }
 
-void ensureLayerWidgetTypes() { g_type_ensure(wrapBoxGetType()); }
+void ensureLayerWidgetTypes()
+{
+    g_type_ensure(wrapBoxGetType());
+    g_type_ensure(textColumnGetType());
+}
 
 }  // namespace vantelo::ui
