@@ -5,10 +5,11 @@
 //   list-benchmark --variant app|floor --events N [--repeats R]
 //
 // and prints one line per figure, "name milliseconds" (medians over the
-// repeats), then "peak_rss_kib N". Each action is timed from the tap (or the
+// repeats), and "peak_rss_kib N". Each action is timed from the tap (or the
 // call) to the end of the next painted frame that shows its result; the
-// filter and sort that the action runs are timed on their own as well, so
-// that the list's share can be told apart. Run it through measure.sh.
+// filter and sort that the action runs are timed as well (as the tap runs
+// them, and for the first load on their own), so that the list's share can be
+// told apart. Run it through measure.sh.
 
 #include "events/model/EventFilter.h"
 #include "events/model/EventStore.h"
@@ -192,6 +193,9 @@ std::int64_t resortOrder(int round) { return (1 + round) % 3; }
 
 struct Figures {
     std::vector<double> firstFrame, reload, done, scroll;
+    // The part of the tap that runs before control returns to the main loop:
+    // the filter and the sort (the list's reload is posted, or comes after).
+    std::vector<double> reloadSort, doneSort;
 };
 
 void scrollOnePage(Gtk::Widget& scrollable)
@@ -232,6 +236,7 @@ Figures measureApp(int repeats)
         list->nextSort = rebuildOrder(round);
         auto tapped = Clock::now();
         list->reloadEventList();
+        figures.reloadSort.push_back(millisecondsSince(tapped));
         figures.reload.push_back(watch.until(tapped, queueIdle));
         watch.calm();
 
@@ -240,6 +245,7 @@ Figures measureApp(int repeats)
         watch.calm();
         tapped = Clock::now();
         g_signal_emit_by_name(list->doneSortButton->gobj(), "clicked");
+        figures.doneSort.push_back(millisecondsSince(tapped));
         figures.done.push_back(watch.until(tapped, queueIdle));
         watch.calm();
 
@@ -377,12 +383,14 @@ Figures measureFloor(int repeats)
         auto tapped = Clock::now();
         floor.shown = filterEvents(eventList(), filter);
         sortEvents(floor.shown, rebuildOrder(round));
+        figures.reloadSort.push_back(millisecondsSince(tapped));
         reloadFloor(floor);
         figures.reload.push_back(watch.until(tapped, always));
         watch.calm();
 
         tapped = Clock::now();
         sortEvents(floor.shown, resortOrder(round));
+        figures.doneSort.push_back(millisecondsSince(tapped));
         reloadFloor(floor);
         figures.done.push_back(watch.until(tapped, always));
         watch.calm();
@@ -396,31 +404,21 @@ Figures measureFloor(int repeats)
     return figures;
 }
 
-// The filter and sort that the actions run, on their own.
-void printFilterAndSortFigures(int repeats)
+// The filter and sort that the app's first load runs (the load step's sort of
+// the whole store, then the rebuild's filter and sort), on their own.
+void printFirstLoadSortFigure(int repeats)
 {
     const EventFilterValues filter = defaultFilter();
-    std::vector<double> firstLoad, rebuild, resort;
+    std::vector<double> firstLoad;
     for (int round = 0; round < repeats; ++round) {
-        auto start = Clock::now();
+        const auto start = Clock::now();
         std::vector<EventRef> all = eventList();
         sortEvents(all, startTimeOrder);
         std::vector<EventRef> shown = filterEvents(eventList(), filter);
         sortEvents(shown, startTimeOrder);
         firstLoad.push_back(millisecondsSince(start));
-
-        start = Clock::now();
-        shown = filterEvents(eventList(), filter);
-        sortEvents(shown, rebuildOrder(round));
-        rebuild.push_back(millisecondsSince(start));
-
-        start = Clock::now();
-        sortEvents(shown, resortOrder(round));
-        resort.push_back(millisecondsSince(start));
     }
     std::printf("first_load_sorts_ms %.1f\n", median(firstLoad));
-    std::printf("filter_and_sort_ms %.1f\n", median(rebuild));
-    std::printf("resort_ms %.1f\n", median(resort));
 }
 
 }  // namespace
@@ -461,7 +459,9 @@ int main(int argc, char** argv)
     std::printf("reload_ms %.1f\n", median(figures.reload));
     std::printf("done_ms %.1f\n", median(figures.done));
     std::printf("scroll_ms %.1f\n", median(figures.scroll));
+    std::printf("reload_sort_ms %.1f\n", median(figures.reloadSort));
+    std::printf("done_sort_ms %.1f\n", median(figures.doneSort));
     std::printf("peak_rss_kib %ld\n", peakResidentKiB());
-    printFilterAndSortFigures(repeats);
+    printFirstLoadSortFigure(repeats);
     return 0;
 }

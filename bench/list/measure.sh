@@ -12,8 +12,8 @@
 # within a run every action is repeated REPEATS times and the run reports
 # medians. Runs of the app and of the floor alternate, so that the machine's
 # noise falls on both. The table shows the medians over the runs; "beyond"
-# is the app's time less the filter and sort that the action runs (timed on
-# their own in the same process). Everything runs under one Xvfb server with
+# is the app's time less the filter and sort that the action runs (as the tap
+# runs them; for the first frame, the first load's sorts timed on their own). Everything runs under one Xvfb server with
 # GSK_RENDERER=cairo, GTK_A11Y=none and GSETTINGS_BACKEND=memory.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -75,7 +75,7 @@ awk -v sizes="$sizes" '
   END {
     split("first_frame_ms reload_ms done_ms scroll_ms", actions, " ")
     split("first frame|reloadEventList|sort Done|page scroll", names, "|")
-    split("first_load_sorts_ms filter_and_sort_ms resort_ms -", work, " ")
+    split("first_load_sorts_ms reload_sort_ms done_sort_ms -", work, " ")
     printf "%-8s %-16s %10s %10s %7s %14s %12s\n", "events", "action", "app ms", "floor ms", "ratio", "filter+sort", "app beyond"
     n = split(sizes, order, " ")
     for (k = 1; k <= n; k++) {

@@ -18,9 +18,12 @@ constexpr std::size_t notFree = static_cast<std::size_t>(-1);
 
 // The table's list model: as many rows as the data source gave at the last
 // load, and no object per row. GTK asks for the items of the rows it shows;
-// each is made then and kept only while GTK holds it. Asked again for a row
-// it still holds, the model hands back the same object, so that a reload
-// keeps GTK's row widgets (and the keyboard focus) and only refills them.
+// each is made then and kept only while GTK holds it, and asked again for a
+// row it still holds, the model hands back the same object. A row's item
+// never changes, so a reload tells GTK only of a change in the count, and the
+// table refills the rows that GTK keeps itself: GTK 4.8 answers a change of
+// every item by asking for every item of the list, to find where its focused
+// row went.
 struct TableRows {
     GObject parent;
     guint count;
@@ -362,7 +365,11 @@ void TableView::show(TableViewCell& cell, GtkListItem* item)
     cell.announcedLabel_.clear();
 }
 
-void TableView::bind(GtkListItem* item) { fill(item, gtk_list_item_get_position(item)); }
+void TableView::bind(GtkListItem* item)
+{
+    bound_.insert(item);
+    fill(item, gtk_list_item_get_position(item));
+}
 
 void TableView::fill(GtkListItem* item, unsigned position)
 {
@@ -403,7 +410,6 @@ void TableView::fill(GtkListItem* item, unsigned position)
     show(*cell, item);
     cell->indexPath_ = indexPath;
     cell->position_ = position;
-    cell->generation_ = generation_;
     shown_[position] = cell;
     if (GtkWidget* row = gtk_widget_get_parent(cell->contentView_->gobj())) {
         setStyleClass(row, "first-row", position == 0);
@@ -434,6 +440,12 @@ void TableView::announce(TableViewCell& cell)
 
 void TableView::unbind(GtkListItem* item)
 {
+    bound_.erase(item);
+    empty(item);
+}
+
+void TableView::empty(GtkListItem* item)
+{
     TableViewCell* cell = cellIn(item);
     if (!cell || !cell->indexPath_)
         return;
@@ -450,8 +462,9 @@ void TableView::unbind(GtkListItem* item)
 
 void TableView::teardown(GtkListItem* item)
 {
+    bound_.erase(item);
     if (TableViewCell* cell = cellIn(item)) {
-        unbind(item);
+        empty(item);
         detach(*cell);
     }
 }
@@ -480,20 +493,20 @@ void TableView::reloadData()
     }
     const unsigned before = rowCount_;
     rowCount_ = total;
-    ++generation_;
     setRowCount(rows_.get(), total);
-    g_list_model_items_changed(G_LIST_MODEL(rows_.get()), 0, before, total);
+    // Rows added or taken away at the end; GTK binds any new row in view.
+    std::vector<GtkListItem*> kept(bound_.begin(), bound_.end());
+    if (total > before)
+        g_list_model_items_changed(G_LIST_MODEL(rows_.get()), before, 0, total - before);
+    else if (total < before)
+        g_list_model_items_changed(G_LIST_MODEL(rows_.get()), total, before - total, 0);
 
-    // GTK refills the rows that it keeps through the change; any row that it
-    // kept without asking again is filled here.
-    std::vector<TableViewCell*> stale;
-    for (const auto& [position, cell] : shown_)
-        if (cell->generation_ != generation_)
-            stale.push_back(cell);
-    for (TableViewCell* cell : stale) {
-        GtkListItem* item = cell->listItem_;
-        const unsigned position = cell->position_;
-        unbind(item);
+    // The rows that GTK kept show other data now.
+    for (GtkListItem* item : kept) {
+        const unsigned position = gtk_list_item_get_position(item);
+        if (!bound_.count(item) || position >= before)
+            continue;
+        empty(item);
         fill(item, position);
     }
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vantelo::ui {
@@ -70,7 +71,6 @@ private:
     GtkListItem* listItem_ = nullptr;
     std::optional<IndexPath> indexPath_;  // while shown
     unsigned position_ = 0;               // while shown
-    unsigned generation_ = 0;             // the load it was filled for
     std::size_t freeIndex_ = static_cast<std::size_t>(-1);  // in its pool's free list
     bool dequeued_ = false;  // handed to the data source, not yet shown
     bool selected_ = false;
@@ -163,6 +163,7 @@ private:
     void unbind(GtkListItem* item);
     void teardown(GtkListItem* item);
     void fill(GtkListItem* item, unsigned position);
+    void empty(GtkListItem* item);
     void show(TableViewCell& cell, GtkListItem* item);
     void detach(TableViewCell& cell);
     void release(TableViewCell& cell);
@@ -186,12 +187,12 @@ private:
     TableViewDelegate* delegate_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<TableViewCell::Pool>> pools_;
     std::vector<std::unique_ptr<TableViewCell>> cells_;
+    std::unordered_set<GtkListItem*> bound_;              // GTK's rows in and near view
     std::unordered_map<unsigned, TableViewCell*> shown_;  // by flat position
     std::vector<TableViewCell*> dequeuedNow_;             // handed out since the last fill
     GtkListItem* filling_ = nullptr;
     std::vector<unsigned> sectionStarts_;  // flat position of each section's first row
     unsigned rowCount_ = 0;
-    unsigned generation_ = 0;
     bool loaded_ = false;
     bool firstLoadPosted_ = false;
     std::shared_ptr<TableView*> lifetime_;
