@@ -257,18 +257,21 @@ TableView::TableView(Gtk::ListView& listView)
     gtk_list_view_set_model(listView_.gobj(), GTK_SELECTION_MODEL(selection_.get()));
     gtk_list_view_set_single_click_activate(listView_.gobj(), TRUE);
 
+    listView_.signal_map().connect(sigc::mem_fun(*this, &TableView::listShown));
+}
+
+void TableView::listShown()
+{
     // Like the platform's tables, the table loads itself once it is shown;
     // after the main queue's blocks of the moment, so that a reload that the
     // screen has already posted is the only load.
-    listView_.signal_map().connect([this] {
-        if (loaded_ || firstLoadPosted_)
-            return;
-        firstLoadPosted_ = true;
-        std::weak_ptr<TableView*> weak = lifetime_;
-        platform::dispatchMainAsync([weak] {
-            if (auto self = weak.lock())
-                (*self)->layoutIfNeeded();
-        });
+    if (loaded_ || firstLoadPosted_)
+        return;
+    firstLoadPosted_ = true;
+    std::weak_ptr<TableView*> weak = lifetime_;
+    platform::dispatchMainAsync([weak] {
+        if (auto self = weak.lock())
+            (*self)->layoutIfNeeded();
     });
 }
 

@@ -159,6 +159,7 @@ public:
     void setRowSegue(std::function<void(TableViewCell&)> performSegue);
 
 private:
+    void listShown();
     void bind(GtkListItem* item);
     void unbind(GtkListItem* item);
     void teardown(GtkListItem* item);
