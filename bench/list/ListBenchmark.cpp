@@ -260,7 +260,7 @@ Figures measureApp(int repeats)
 
 // The floor: a GtkListView over a model that is a row count, each row a box
 // of four wrapping labels with the same texts (title, time span, distance,
-// category and people, address), in a scrolled window.
+// category and people, address), in a scrolled window under a header bar.
 struct Floor {
     GObject* model = nullptr;
     std::vector<EventRef> shown;
@@ -374,7 +374,14 @@ Figures measureFloor(int repeats)
         gtk_list_view_new(GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(g_object_ref(floor.model)))), factory);
     GtkWidget* scrolled = gtk_scrolled_window_new();
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), listView);
-    window.set_child(*Glib::wrap(scrolled));
+    gtk_widget_set_vexpand(scrolled, TRUE);
+    // The window around the list as the app has it: a title bar above.
+    GtkWidget* header = adw_header_bar_new();
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(header), adw_window_title_new("Events", nullptr));
+    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_append(GTK_BOX(page), header);
+    gtk_box_append(GTK_BOX(page), scrolled);
+    window.set_child(*Glib::wrap(page));
     window.present();
     figures.firstFrame.push_back(watch.until(start, always));
     watch.calm();
