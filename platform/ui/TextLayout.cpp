@@ -13,7 +13,8 @@ struct WrapBox {
     int lineSpacing;
 };
 
-struct WrapBoxClass {
+// Both widgets add nothing to GtkWidget's class.
+struct LayoutWidgetClass {
     GtkWidgetClass parentClass;
 };
 
@@ -128,7 +129,7 @@ void wrapBoxSizeAllocate(GtkWidget* widget, int width, int height, int baseline)
     }
 }
 
-GtkSizeRequestMode wrapBoxRequestMode(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+GtkSizeRequestMode heightForWidth(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 
 void wrapBoxDispose(GObject* object)
 {
@@ -180,7 +181,7 @@ void wrapBoxClassInit(gpointer klass, gpointer)
     auto* widgetClass = GTK_WIDGET_CLASS(klass);
     widgetClass->measure = wrapBoxMeasure;
     widgetClass->size_allocate = wrapBoxSizeAllocate;
-    widgetClass->get_request_mode = wrapBoxRequestMode;
+    widgetClass->get_request_mode = heightForWidth;
     gtk_widget_class_set_css_name(widgetClass, "wrapbox");
     // A layout box: assistive technology sees its children only.
     gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_GENERIC);
@@ -293,7 +294,7 @@ void textColumnClassInit(gpointer klass, gpointer)
     auto* widgetClass = GTK_WIDGET_CLASS(klass);
     widgetClass->measure = textColumnMeasure;
     widgetClass->size_allocate = textColumnSizeAllocate;
-    widgetClass->get_request_mode = wrapBoxRequestMode;
+    widgetClass->get_request_mode = heightForWidth;
     gtk_widget_class_set_css_name(widgetClass, "textcolumn");
     gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_GENERIC);
 }
@@ -303,7 +304,7 @@ void textColumnClassInit(gpointer klass, gpointer)
 GType textColumnGetType()
 {
     static const GType type = g_type_register_static_simple(
-        GTK_TYPE_WIDGET, g_intern_static_string("VanteloTextColumn"), sizeof(WrapBoxClass), textColumnClassInit,
+        GTK_TYPE_WIDGET, g_intern_static_string("VanteloTextColumn"), sizeof(LayoutWidgetClass), textColumnClassInit,
         sizeof(TextColumn), nullptr, static_cast<GTypeFlags>(0));
     return type;
 }
@@ -311,7 +312,7 @@ GType textColumnGetType()
 GType wrapBoxGetType()
 {
     static const GType type = g_type_register_static_simple(
-        GTK_TYPE_WIDGET, g_intern_static_string("VanteloWrapBox"), sizeof(WrapBoxClass), wrapBoxClassInit,
+        GTK_TYPE_WIDGET, g_intern_static_string("VanteloWrapBox"), sizeof(LayoutWidgetClass), wrapBoxClassInit,
         sizeof(WrapBox), nullptr, static_cast<GTypeFlags>(0));
     return type;
 }
