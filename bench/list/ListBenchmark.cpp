@@ -37,6 +37,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,20 +129,36 @@ public:
 
     double until(Clock::time_point start, const std::function<bool()>& shown)
     {
-        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj()));
-        while (!clock) {
-            g_main_context_iteration(nullptr, TRUE);
-            clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj()));
-        }
         shown_ = &shown;
         painted_ = false;
-        const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(afterPaint), this);
-        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj()));
+        gulong handler = 0;
+        gulong realizeHandler = 0;
+        if (clock) {
+            handler = g_signal_connect(clock, "after-paint", G_CALLBACK(afterPaint), this);
+            gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+        } else {
+            // Not shown yet: watch from the moment the window has a frame
+            // clock, before its first frame.
+            realizeHandler = g_signal_connect_swapped(window_.gobj(), "realize", G_CALLBACK(+[](PaintWatch* self) {
+                                                          GdkFrameClock* realized = gtk_widget_get_frame_clock(
+                                                              GTK_WIDGET(self->window_.gobj()));
+                                                          self->lateHandler_ = g_signal_connect(
+                                                              realized, "after-paint", G_CALLBACK(afterPaint), self);
+                                                      }),
+                                                      this);
+        }
         const auto deadline = Clock::now() + std::chrono::seconds(120);
         while (!painted_ && Clock::now() < deadline)
             g_main_context_iteration(nullptr, TRUE);
         const double elapsed = std::chrono::duration<double, std::milli>(paintedAt_ - start).count();
-        g_signal_handler_disconnect(clock, handler);
+        clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj()));
+        if (handler)
+            g_signal_handler_disconnect(clock, handler);
+        if (realizeHandler)
+            g_signal_handler_disconnect(window_.gobj(), realizeHandler);
+        if (lateHandler_)
+            g_signal_handler_disconnect(clock, std::exchange(lateHandler_, 0));
         if (!painted_) {
             std::cerr << "list-benchmark: no frame showed the result\n";
             std::exit(1);
@@ -180,6 +197,7 @@ private:
     }
 
     Gtk::Window& window_;
+    gulong lateHandler_ = 0;
     const std::function<bool()>* shown_ = nullptr;
     bool painted_ = false;
     Clock::time_point paintedAt_;

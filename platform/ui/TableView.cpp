@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::size_t notFree = static_cast<std::size_t>(-1);
 
+// Rows out of view filled again per frame after a reload: a few milliseconds
+// of layout each.
+constexpr std::size_t rowsRefilledPerFrame = 24;
+// Rows filled at once on either side of the rows in view (or of the first
+// row, before the list has been laid out): a screenful and more.
+constexpr unsigned rowsFilledAroundView = 24;
+
 // The table's list model: as many rows as the data source gave at the last
 // load, and no object per row. GTK asks for the items of the rows it shows;
 // each is made then and kept only while GTK holds it, and asked again for a
@@ -258,6 +265,10 @@ TableView::TableView(Gtk::ListView& listView)
     gtk_list_view_set_single_click_activate(listView_.gobj(), TRUE);
 
     listView_.signal_map().connect(sigc::mem_fun(*this, &TableView::listShown));
+    listView_.signal_realize().connect(sigc::mem_fun(*this, &TableView::listRealized));
+    listView_.signal_unrealize().connect(sigc::mem_fun(*this, &TableView::listUnrealized));
+    if (listView_.get_realized())
+        listRealized();
 }
 
 void TableView::listShown()
@@ -277,6 +288,7 @@ void TableView::listShown()
 
 TableView::~TableView()
 {
+    clockConnections_.clear();
     // The list lets go of its rows while the table can still take its cells back.
     gtk_list_view_set_model(listView_.gobj(), nullptr);
     gtk_list_view_set_factory(listView_.gobj(), nullptr);
@@ -371,7 +383,31 @@ void TableView::show(TableViewCell& cell, GtkListItem* item)
 void TableView::bind(GtkListItem* item)
 {
     bound_.insert(item);
-    fill(item, gtk_list_item_get_position(item));
+    const unsigned position = gtk_list_item_get_position(item);
+    if (nearView(position)) {
+        fill(item, position);
+        return;
+    }
+    // GTK keeps about two hundred rows: those far from view hold a row's
+    // height until the coming frames fill them (or their layout brings them
+    // into view first).
+    if (!gtk_list_item_get_child(item)) {
+        GtkWidget* placeholder = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_widget_set_size_request(placeholder, -1, placeholderHeight_);
+        gtk_list_item_set_child(item, placeholder);
+    }
+    stale_.push_back(item);
+    // Not in the frame that GTK binds it for: that one lays out the view.
+    staleUntouchedFrames_ = std::max(staleUntouchedFrames_, 1);
+    if (frameClock_)
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+bool TableView::nearView(unsigned position) const
+{
+    const unsigned first = viewKnown_ ? viewFirst_ : 0;
+    const unsigned last = viewKnown_ ? viewLast_ : 0;
+    return position + rowsFilledAroundView >= first && position <= last + rowsFilledAroundView;
 }
 
 void TableView::fill(GtkListItem* item, unsigned position)
@@ -447,6 +483,7 @@ void TableView::unbind(GtkListItem* item)
     empty(item);
 }
 
+
 void TableView::empty(GtkListItem* item)
 {
     TableViewCell* cell = cellIn(item);
@@ -504,14 +541,140 @@ void TableView::reloadData()
     else if (total < before)
         g_list_model_items_changed(G_LIST_MODEL(rows_.get()), total, before - total, 0);
 
-    // The rows that GTK kept show other data now.
+    // The rows that GTK kept show other data now: those in view are filled
+    // again at once, the others (GTK keeps about two hundred) over the next
+    // frames, so that the frame that shows the change lays out what is seen.
+    std::vector<GtkListItem*> later;
     for (GtkListItem* item : kept) {
         const unsigned position = gtk_list_item_get_position(item);
         if (!bound_.count(item) || position >= before)
             continue;
         empty(item);
-        fill(item, position);
+        if (frameClock_ && !inView(item))
+            later.push_back(item);
+        else
+            fill(item, position);
     }
+    if (later.empty())
+        return;
+    // Nearest to the rows in view first: the likeliest to be scrolled to.
+    unsigned first = std::numeric_limits<unsigned>::max();
+    unsigned last = 0;
+    for (const auto& [position, cell] : shown_) {
+        first = std::min(first, position);
+        last = std::max(last, position);
+    }
+    const auto distance = [first, last](GtkListItem* item) {
+        const unsigned position = gtk_list_item_get_position(item);
+        return position < first ? first - position : position > last ? position - last : 0u;
+    };
+    later.insert(later.end(), stale_.begin(), stale_.end());
+    std::stable_sort(later.begin(), later.end(),
+                     [&distance](GtkListItem* a, GtkListItem* b) { return distance(a) < distance(b); });
+    stale_.assign(later.begin(), later.end());
+    staleUntouchedFrames_ = 1;
+    gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+bool TableView::inView(GtkListItem* item) const
+{
+    // GTK lays out and shows only the rows in view; the others it keeps hidden.
+    GtkWidget* child = gtk_list_item_get_child(item);
+    GtkWidget* row = child ? gtk_widget_get_parent(child) : nullptr;
+    return row && gtk_widget_get_child_visible(row) && gtk_widget_get_mapped(GTK_WIDGET(listView_.gobj()));
+}
+
+bool TableView::hasRowsToFill() const
+{
+    return std::any_of(stale_.begin(), stale_.end(), [this](GtkListItem* item) { return isStale(item); });
+}
+
+bool TableView::isStale(GtkListItem* item) const
+{
+    return bound_.count(item) && !(cellIn(item) && cellIn(item)->indexPath_);
+}
+
+void TableView::refillStaleRows(std::size_t most)
+{
+    std::size_t filled = 0;
+    while (!stale_.empty() && filled < most) {
+        GtkListItem* item = stale_.front();
+        stale_.pop_front();
+        if (!isStale(item))
+            continue;
+        fill(item, gtk_list_item_get_position(item));
+        ++filled;
+    }
+}
+
+void TableView::frameUpdate()
+{
+    if (stale_.empty())
+        return;
+    // The frame that shows a reload or a scroll lays out the rows in view only.
+    if (staleUntouchedFrames_ > 0)
+        --staleUntouchedFrames_;
+    else
+        refillStaleRows(rowsRefilledPerFrame);
+    if (!stale_.empty())
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+void TableView::frameLaidOut()
+{
+    // Where the view is now: rows bound near it are filled as GTK binds them.
+    viewKnown_ = false;
+    int tallest = 0;
+    for (const auto& [position, cell] : shown_) {
+        GtkWidget* row = gtk_widget_get_parent(cell->contentView_->gobj());
+        if (!row || !gtk_widget_get_child_visible(row))
+            continue;
+        viewFirst_ = viewKnown_ ? std::min(viewFirst_, position) : position;
+        viewLast_ = viewKnown_ ? std::max(viewLast_, position) : position;
+        viewKnown_ = true;
+        tallest = std::max(tallest, gtk_widget_get_height(cell->contentView_->gobj()));
+    }
+    if (tallest > 0)
+        placeholderHeight_ = tallest;
+
+    // A row not yet filled that this layout brought into view (a scroll, a
+    // taller list) is filled before the frame is painted: GTK lays the window
+    // out again within the same frame.
+    for (auto at = stale_.begin(); at != stale_.end();) {
+        GtkListItem* item = *at;
+        if (!isStale(item)) {
+            at = stale_.erase(at);
+        } else if (inView(item)) {
+            at = stale_.erase(at);
+            fill(item, gtk_list_item_get_position(item));
+        } else {
+            ++at;
+        }
+    }
+}
+
+void TableView::listRealized()
+{
+    frameClock_ = gtk_widget_get_frame_clock(GTK_WIDGET(listView_.gobj()));
+    clockConnections_.clear();
+    if (!frameClock_)
+        return;
+    clockConnections_.emplace_back(frameClock_, "update", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                       static_cast<TableView*>(self)->frameUpdate();
+                                   }),
+                                   this);
+    clockConnections_.emplace_back(frameClock_, "layout", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                       static_cast<TableView*>(self)->frameLaidOut();
+                                   }),
+                                   this);
+    if (!stale_.empty())
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+void TableView::listUnrealized()
+{
+    clockConnections_.clear();
+    frameClock_ = nullptr;
 }
 
 std::int64_t TableView::numberOfSections() const { return static_cast<std::int64_t>(sectionStarts_.size()); }

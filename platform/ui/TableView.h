@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -147,6 +148,9 @@ public:
     std::int64_t numberOfRowsInSection(std::int64_t section) const;
     // The cell of a row in or near view; nullptr for any other row.
     TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
+    // True while rows near view still wait to be filled over the coming
+    // frames (after a load, GTK keeps far more rows than are in view).
+    bool hasRowsToFill() const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
 
     std::optional<IndexPath> indexPathForSelectedRow() const;
@@ -160,6 +164,14 @@ public:
 
 private:
     void listShown();
+    void listRealized();
+    void listUnrealized();
+    void frameUpdate();
+    void frameLaidOut();
+    bool inView(GtkListItem* item) const;
+    bool nearView(unsigned position) const;
+    bool isStale(GtkListItem* item) const;
+    void refillStaleRows(std::size_t most);
     void bind(GtkListItem* item);
     void unbind(GtkListItem* item);
     void teardown(GtkListItem* item);
@@ -189,6 +201,14 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TableViewCell::Pool>> pools_;
     std::vector<std::unique_ptr<TableViewCell>> cells_;
     std::unordered_set<GtkListItem*> bound_;              // GTK's rows in and near view
+    std::deque<GtkListItem*> stale_;                      // of those, rows out of view still to fill
+    GdkFrameClock* frameClock_ = nullptr;                 // while the list is realized
+    std::vector<platform::SignalConnection> clockConnections_;
+    int staleUntouchedFrames_ = 0;
+    bool viewKnown_ = false;  // the rows in view at the last layout
+    unsigned viewFirst_ = 0;
+    unsigned viewLast_ = 0;
+    int placeholderHeight_ = 80;
     std::unordered_map<unsigned, TableViewCell*> shown_;  // by flat position
     std::vector<TableViewCell*> dequeuedNow_;             // handed out since the last fill
     GtkListItem* filling_ = nullptr;

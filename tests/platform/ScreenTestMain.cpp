@@ -79,6 +79,8 @@ void tap(ui::TableViewCell& cell)
 std::vector<ui::TableViewCell*> shownCells(ui::TableView& table)
 {
     std::vector<ui::TableViewCell*> cells;
+    // Rows out of view are filled over the frames after a load.
+    EXPECT_TRUE(waitUntil([&] { return !table.hasRowsToFill(); }));
     EXPECT_TRUE(waitForFrame(table.listView()));
     double previousTop = -std::numeric_limits<double>::infinity();
     for (std::int64_t row = 0; row < table.numberOfRowsInSection(0); ++row) {

@@ -41,7 +41,7 @@ void tap(ui::TableViewCell& cell);
 
 // The cells of the rows of section 0, in row order, each checked to be shown
 // in the table's list, those in view each below the one before it (as a
-// person reads them).
+// person reads them). Waits for the rows out of view to be filled.
 std::vector<ui::TableViewCell*> shownCells(ui::TableView& table);
 
 // A window showing a navigation stack with `root` at its bottom, as the app's

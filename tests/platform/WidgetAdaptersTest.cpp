@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
+
 namespace vantelo::testing {
 namespace {
 
@@ -146,12 +148,35 @@ TEST_F(WidgetAdaptersTest, RowTapSelectsAndTellsTheDelegateUntilDeselected)
     EXPECT_FALSE(second->isSelected());
 }
 
+// Every row that the list shows in view holds its cell, filled for that row.
+void expectRowsInViewFilled(ui::TableView& table, const std::vector<std::string>& titles)
+{
+    int inView = 0;
+    for (Gtk::Widget* row = table.listView().get_first_child(); row; row = row->get_next_sibling()) {
+        if (!row->get_child_visible())
+            continue;
+        ++inView;
+        auto* label = row->get_first_child() ? dynamic_cast<Gtk::Label*>(row->get_first_child()->get_first_child())
+                                             : nullptr;
+        ASSERT_NE(label, nullptr) << "a row in view shows no cell";
+        const auto shown = std::find(titles.begin(), titles.end(), std::string(label->get_text()));
+        ASSERT_NE(shown, titles.end()) << "a row in view shows " << label->get_text();
+        auto* cell = table.cellForRowAtIndexPath({0, shown - titles.begin()});
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->rowWidget(), row);
+    }
+    EXPECT_GT(inView, 0);
+}
+
 TEST_F(WidgetAdaptersTest, LongTableFillsOnlyTheRowsNearViewAndRecyclesCellsWhileScrolling)
 {
     for (int row = 0; row < 100000; ++row)
         titles.titles.push_back("row " + std::to_string(row));
     table->reloadData();
-    settle();
+    EXPECT_LT(titles.filled, 60) << "rows far from view were filled at once";
+    ASSERT_TRUE(waitForFrame(table->listView()));
+    expectRowsInViewFilled(*table, titles.titles);
+    ASSERT_TRUE(waitUntil([&] { return !table->hasRowsToFill(); }));
     EXPECT_EQ(table->numberOfRowsInSection(0), 100000);
     EXPECT_LT(titles.filled, 1000);
     EXPECT_EQ(TitleCell::made, titles.filled);
@@ -163,13 +188,18 @@ TEST_F(WidgetAdaptersTest, LongTableFillsOnlyTheRowsNearViewAndRecyclesCellsWhil
     titles.filled = 0;
     titles.titles[0] = "first";
     table->reloadData();
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return !table->hasRowsToFill(); }));
     EXPECT_LT(titles.filled, 1000);
     EXPECT_EQ(TitleCell::made, madeBefore);
     EXPECT_EQ(dynamic_cast<TitleCell&>(*table->cellForRowAtIndexPath({0, 0})).titleLabel->get_text(), "first");
 
-    // Scrolled to the end: the last rows are filled, with cells of the first.
+    // A jump to the middle: the frame that shows it shows filled rows.
     auto adjustment = table->listView().get_vadjustment();
+    adjustment->set_value(adjustment->get_upper() / 2);
+    ASSERT_TRUE(waitForFrame(table->listView()));
+    expectRowsInViewFilled(*table, titles.titles);
+
+    // Scrolled to the end: the last rows are filled, with cells of the first.
     ASSERT_TRUE(waitUntil([&] {
         adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
         return table->cellForRowAtIndexPath({0, 99999}) != nullptr;
@@ -179,6 +209,47 @@ TEST_F(WidgetAdaptersTest, LongTableFillsOnlyTheRowsNearViewAndRecyclesCellsWhil
     EXPECT_EQ(table->indexPathForCell(last), (ui::IndexPath{0, 99999}));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 50000}), nullptr);
     EXPECT_LE(TitleCell::made, madeBefore + 50);
+}
+
+TEST_F(WidgetAdaptersTest, ReloadFillsTheRowsInViewAtOnceAndNoRowIsSeenWithOldData)
+{
+    for (int row = 0; row < 2000; ++row)
+        titles.titles.push_back("old " + std::to_string(row));
+    table->reloadData();
+    ASSERT_TRUE(waitForFrame(table->listView()));
+
+    for (int row = 0; row < 2000; ++row)
+        titles.titles[static_cast<std::size_t>(row)] = "new " + std::to_string(row);
+    titles.filled = 0;
+    table->reloadData();
+    const int filledAtOnce = titles.filled;
+    EXPECT_GT(filledAtOnce, 0);
+    EXPECT_LT(filledAtOnce, 60) << "rows out of view were filled in the reload's own frame";
+
+    // Scrolled at once, before the rows out of view were filled again: every
+    // row that comes into view shows the new data in the frame that shows it.
+    auto adjustment = table->listView().get_vadjustment();
+    adjustment->set_value(adjustment->get_value() + 3 * adjustment->get_page_size());
+    ASSERT_TRUE(waitForFrame(table->listView()));
+    int seen = 0;
+    for (std::int64_t row = 0; row < 2000; ++row) {
+        auto* cell = dynamic_cast<TitleCell*>(table->cellForRowAtIndexPath({0, row}));
+        if (!cell || !cell->rowWidget() || !cell->rowWidget()->get_child_visible())
+            continue;
+        EXPECT_EQ(std::string(cell->titleLabel->get_text()), "new " + std::to_string(row));
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+    expectRowsInViewFilled(*table, titles.titles);
+
+    // The rest follow within a few frames.
+    EXPECT_TRUE(waitUntil([&] {
+        for (std::int64_t row = 0; row < 2000; ++row)
+            if (auto* cell = dynamic_cast<TitleCell*>(table->cellForRowAtIndexPath({0, row})))
+                if (std::string(cell->titleLabel->get_text()) != "new " + std::to_string(row))
+                    return false;
+        return titles.filled > filledAtOnce * 2;
+    }));
 }
 
 // Two sections follow one another in the list.
