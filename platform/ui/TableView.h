@@ -106,9 +106,10 @@ public:
 
 // A dynamic table over a GtkListView of the scene. The list's model is the
 // data source's row count, not one object per row: GTK keeps row widgets for
-// the rows in and near view only, and the table fills a recycled cell for
-// each of them as it comes into view. Sections follow one another in one flat
-// list.
+// the rows in and near view only (about two hundred), and the table fills a
+// recycled cell for each of them: the rows in view at once, the others over
+// the next frames, and any row before the frame that brings it into view is
+// painted. Sections follow one another in one flat list.
 class TableView : public SceneAdapter {
 public:
     explicit TableView(Gtk::ListView& listView);
@@ -138,8 +139,9 @@ public:
     }
 
     // Asks the data source again for the row counts, then for the cells of
-    // the rows in view. Clears the selection. Before the first call the table
-    // loads itself once it is shown (after what the main queue holds then).
+    // the rows in view (those near view follow over the next frames). Clears
+    // the selection. Before the first call the table loads itself once it is
+    // shown (after what the main queue holds then).
     void reloadData();
     void layoutIfNeeded();
 
