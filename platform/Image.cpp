@@ -1,8 +1,11 @@
 #include "platform/Image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vantelo::platform {
@@ -64,6 +67,73 @@ Image Image::named(const std::string& name)
             return adopt(fromBundle);
     }
     return fromFile(name);
+}
+
+namespace {
+
+struct CoverSize {
+    int width;
+    int height;
+};
+
+// Decodes encoded picture bytes, scaled down while decoding (JPEG decodes at
+// a fraction of its size directly) so that it still covers the size.
+Image decodeToCover(const void* bytes, std::size_t length, CoverSize cover)
+{
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* self, int width, int height,
+                                                              gpointer wanted) {
+                         const auto* size = static_cast<const CoverSize*>(wanted);
+                         const double scale = std::max(static_cast<double>(size->width) / width,
+                                                       static_cast<double>(size->height) / height);
+                         if (scale >= 1.0)
+                             return;
+                         gdk_pixbuf_loader_set_size(self, std::max(1, static_cast<int>(std::ceil(width * scale))),
+                                                    std::max(1, static_cast<int>(std::ceil(height * scale))));
+                     }),
+                     &cover);
+    GdkPixbuf* pixbuf = nullptr;
+    if (gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), length, nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf)
+            g_object_ref(pixbuf);
+    } else {
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+    return Image::adopt(pixbuf);
+}
+
+}  // namespace
+
+Image Image::named(const std::string& name, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return named(name);
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return {};
+    const CoverSize cover{width, height};
+    if (name.find('/') == std::string::npos) {
+        if (GBytes* bytes = g_resources_lookup_data(bundleImagePath(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
+                                                    nullptr)) {
+            gsize size = 0;
+            const void* data = g_bytes_get_data(bytes, &size);
+            Image image = decodeToCover(data, size, cover);
+            g_bytes_unref(bytes);
+            return image;
+        }
+    }
+    // Only a regular file: reading a pipe or a device could wait forever.
+    if (!g_file_test(name.c_str(), G_FILE_TEST_IS_REGULAR))
+        return {};
+    gchar* contents = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(name.c_str(), &contents, &size, nullptr))
+        return {};
+    Image image = decodeToCover(contents, size, cover);
+    g_free(contents);
+    return image;
 }
 
 Image::Image(const Image& other) : pixbuf_(other.pixbuf_)

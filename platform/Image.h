@@ -24,6 +24,10 @@ public:
     static Image fromBytes(const std::vector<std::uint8_t>& bytes);
     // Looks the name up in the app's bundle first, then treats it as a file path.
     static Image named(const std::string& name);
+    // The same picture decoded straight to the smallest size that covers
+    // width x height pixels with its own proportions, or at its own size when
+    // that is smaller: a large photo never reaches memory at full size.
+    static Image named(const std::string& name, int width, int height);
 
     Image(const Image& other);
     Image& operator=(const Image& other);

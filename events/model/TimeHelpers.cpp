@@ -3,9 +3,13 @@
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace vantelo {
 
@@ -38,6 +42,46 @@ int fieldOf(const Date& date, UCalendarDateFields field)
     return U_SUCCESS(status) ? value : 0;
 }
 
+enum class FormatterKind { HourMinuteMarker, ShortTime };
+
+// Making an ICU formatter costs far more than formatting with one, and a list
+// formats two times per row it fills. Each thread keeps one formatter per
+// kind and locale (ICU formatters are not safe to share between threads);
+// the time zone is checked on every use, so results are those of a new
+// formatter.
+icu::DateFormat* reusedFormatter(FormatterKind kind)
+{
+    struct Entry {
+        FormatterKind kind;
+        icu::Locale locale;
+        std::unique_ptr<icu::DateFormat> formatter;
+    };
+    thread_local std::vector<Entry> formatters;
+
+    const icu::Locale& locale = icu::Locale::getDefault();
+    auto found = std::find_if(formatters.begin(), formatters.end(),
+                              [&](const Entry& entry) { return entry.kind == kind && entry.locale == locale; });
+    if (found == formatters.end()) {
+        std::unique_ptr<icu::DateFormat> formatter;
+        if (kind == FormatterKind::HourMinuteMarker) {
+            UErrorCode status = U_ZERO_ERROR;
+            formatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"h:mm a"), locale, status);
+            if (U_FAILURE(status))
+                return nullptr;
+        } else {
+            formatter.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+            if (!formatter)
+                return nullptr;
+        }
+        formatters.push_back({kind, locale, std::move(formatter)});
+        found = std::prev(formatters.end());
+    }
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (zone && found->formatter->getTimeZone() != *zone)
+        found->formatter->adoptTimeZone(zone.release());
+    return found->formatter.get();
+}
+
 }  // namespace
 
 Date makeTime(std::int64_t hour, std::int64_t minute)
@@ -57,20 +101,17 @@ Date makeTime(std::int64_t hour, std::int64_t minute)
 
 std::string formatTime(const Date& date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(icu::UnicodeString(u"h:mm a"), icu::Locale::getDefault(),
-                                    status);
-    if (U_FAILURE(status))
+    icu::DateFormat* formatter = reusedFormatter(FormatterKind::HourMinuteMarker);
+    if (!formatter)
         return {};
     icu::UnicodeString text;
-    formatter.format(date.millis, text);
+    formatter->format(date.millis, text);
     return toUtf8(text);
 }
 
 std::string shortTimeText(const Date& date)
 {
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort));
+    icu::DateFormat* formatter = reusedFormatter(FormatterKind::ShortTime);
     if (!formatter)
         return {};
     icu::UnicodeString text;

@@ -5,6 +5,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/picture.h>
 
+#include <string>
+
 namespace vantelo {
 
 // A row of the event list. It holds no logic: the list screen fills it.
@@ -22,6 +24,10 @@ public:
     Gtk::Picture* eventPhotoImage = nullptr;
 
     static ui::CellPrototype prototype();
+
+    // What the row shows, in one phrase per item: the title, the time span
+    // ("11:00 AM to 1:00 PM"), distance, category, people and address.
+    std::string accessibilityLabel() const override;
 
 protected:
     void connectOutlets(const Glib::RefPtr<Gtk::Builder>& builder) override;

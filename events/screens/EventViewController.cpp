@@ -142,8 +142,8 @@ void EventViewController::sortButtonPressed()
 {
     sortButton->setEnabled(false);
     filterButton->setEnabled(false);
-    ui::setAlpha(tableView->listBox(), 0.1);
-    ui::setUserInteractionEnabled(tableView->listBox(), false);
+    ui::setAlpha(tableView->listView(), 0.1);
+    ui::setUserInteractionEnabled(tableView->listView(), false);
     ui::setHidden(sortPicker->widget(), false);
     sortPicker->setShowsSelectionIndicator(true);
     ui::setHidden(*doneSortButton, false);
@@ -157,8 +157,8 @@ void EventViewController::doneSortButtonPressed()
     ui::setHidden(*doneSortButton, true);
     ui::setHidden(sortPicker->widget(), true);
     sortPicker->setShowsSelectionIndicator(false);
-    ui::setAlpha(tableView->listBox(), 1.0);
-    ui::setUserInteractionEnabled(tableView->listBox(), true);
+    ui::setAlpha(tableView->listView(), 1.0);
+    ui::setUserInteractionEnabled(tableView->listView(), true);
     sortButton->setEnabled(true);
     filterButton->setEnabled(true);
 }

@@ -134,9 +134,18 @@ void Application::activated()
     window_->signal_destroy().connect(sigc::mem_fun(*this, &Application::windowDestroyed));
 
     navigation_->viewWillAppear(false);
-    gtk_window_present(GTK_WINDOW(window));
-    if (firstFrameReady_)
-        watchFirstFrame();
+    // Shown once the blocks that the first screen posted as it appeared (its
+    // table's reload) have run: the first frame shows the screen filled, and
+    // its table is built once rather than empty first and then again.
+    std::weak_ptr<Application*> alive = alive_;
+    platform::dispatchMainAsync([alive] {
+        auto self = alive.lock();
+        if (!self || !(*self)->window_)
+            return;
+        gtk_window_present((*self)->window_->gobj());
+        if ((*self)->firstFrameReady_)
+            (*self)->watchFirstFrame();
+    });
 }
 
 void Application::windowRealized()

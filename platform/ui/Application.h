@@ -92,6 +92,7 @@ private:
     unsigned long afterPaintHandler_ = 0;
     GdkSurface* surface_ = nullptr;
     unsigned long surfaceStateHandler_ = 0;
+    std::shared_ptr<Application*> alive_ = std::make_shared<Application*>(this);
 };
 
 }  // namespace vantelo::ui

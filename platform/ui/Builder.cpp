@@ -1,5 +1,7 @@
 #include "platform/ui/Builder.h"
 
+#include "platform/ui/TextLayout.h"
+
 #include <fmt/format.h>
 
 namespace vantelo::ui {
@@ -16,11 +18,13 @@ std::string uiResourcePath(const std::string& fileName)
 
 Glib::RefPtr<Gtk::Builder> loadBuilderFromBundle(const std::string& fileName)
 {
+    ensureLayerWidgetTypes();
     return Gtk::Builder::create_from_resource(uiResourcePath(fileName));
 }
 
 Glib::RefPtr<Gtk::Builder> loadBuilderFromString(const std::string& xml)
 {
+    ensureLayerWidgetTypes();
     return Gtk::Builder::create_from_string(xml);
 }
 

@@ -15,7 +15,7 @@ Scene::~Scene()
     adapters_.clear();
 }
 
-TableView& Scene::tableView(const std::string& id) { return adapter<TableView, Gtk::ListBox>(id); }
+TableView& Scene::tableView(const std::string& id) { return adapter<TableView, Gtk::ListView>(id); }
 PickerView& Scene::pickerView(const std::string& id) { return adapter<PickerView, Gtk::Box>(id); }
 BarButtonItem& Scene::barButtonItem(const std::string& id) { return adapter<BarButtonItem, Gtk::Button>(id); }
 

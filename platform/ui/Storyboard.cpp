@@ -97,7 +97,7 @@ void Storyboard::connectTriggers(ViewController& controller, Scene& scene)
 
         std::weak_ptr<ViewController> weakSource = controller.weak_from_this();
         std::weak_ptr<Storyboard> weakBoard = weak_from_this();
-        if (GTK_IS_LIST_BOX(object)) {
+        if (GTK_IS_LIST_VIEW(object)) {
             scene.tableView(segue.trigger).setRowSegue([weakSource, weakBoard, segue](TableViewCell& cell) {
                 auto source = weakSource.lock();
                 auto board = weakBoard.lock();

@@ -1,12 +1,185 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/ui/Builder.h"
 
-#include <gtkmm/separator.h>
+#include <fmt/format.h>
+#include <gtkmm/label.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vantelo::ui {
+
+namespace {
+
+constexpr std::size_t notFree = static_cast<std::size_t>(-1);
+
+// Rows out of view filled again per frame after a reload: a few milliseconds
+// of layout each.
+constexpr std::size_t rowsRefilledPerFrame = 24;
+// Rows filled at once on either side of the rows in view (or of the first
+// row, before the list has been laid out): a screenful and more.
+constexpr unsigned rowsFilledAroundView = 24;
+
+// The table's list model: as many rows as the data source gave at the last
+// load, and no object per row. GTK asks for the items of the rows it shows;
+// each is made then and kept only while GTK holds it, and asked again for a
+// row it still holds, the model hands back the same object. A row's item
+// never changes, so a reload tells GTK only of a change in the count, and the
+// table refills the rows that GTK keeps itself: GTK 4.8 answers a change of
+// every item by asking for every item of the list, to find where its focused
+// row went.
+struct TableRows {
+    GObject parent;
+    guint count;
+    std::unordered_map<guint, GObject*>* itemAt;
+    std::unordered_map<GObject*, guint>* positionOf;
+};
+
+struct TableRowsClass {
+    GObjectClass parentClass;
+};
+
+gpointer tableRowsParentClass = nullptr;
+
+TableRows* asRows(gpointer instance) { return reinterpret_cast<TableRows*>(instance); }
+
+void rowItemGone(gpointer data, GObject* item)
+{
+    TableRows* rows = asRows(data);
+    auto found = rows->positionOf->find(item);
+    if (found == rows->positionOf->end())
+        return;
+    rows->itemAt->erase(found->second);
+    rows->positionOf->erase(found);
+}
+
+GType rowsItemType(GListModel*) { return G_TYPE_OBJECT; }
+
+guint rowsCount(GListModel* model) { return asRows(model)->count; }
+
+gpointer rowsItem(GListModel* model, guint position)
+{
+    TableRows* rows = asRows(model);
+    if (position >= rows->count)
+        return nullptr;
+    if (auto found = rows->itemAt->find(position); found != rows->itemAt->end())
+        return g_object_ref(found->second);
+    GObject* item = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+    (*rows->itemAt)[position] = item;
+    (*rows->positionOf)[item] = position;
+    g_object_weak_ref(item, rowItemGone, rows);
+    return item;
+}
+
+void rowsListModelInit(gpointer iface, gpointer)
+{
+    auto* listModel = static_cast<GListModelInterface*>(iface);
+    listModel->get_item_type = rowsItemType;
+    listModel->get_n_items = rowsCount;
+    listModel->get_item = rowsItem;
+}
+
+void rowsInit(GTypeInstance* instance, gpointer)
+{
+    TableRows* rows = asRows(instance);
+    rows->count = 0;
+    rows->itemAt = new std::unordered_map<guint, GObject*>();
+    rows->positionOf = new std::unordered_map<GObject*, guint>();
+}
+
+void rowsFinalize(GObject* object)
+{
+    TableRows* rows = asRows(object);
+    for (const auto& [item, position] : *rows->positionOf)
+        g_object_weak_unref(item, rowItemGone, rows);
+    delete rows->itemAt;
+    delete rows->positionOf;
+    G_OBJECT_CLASS(tableRowsParentClass)->finalize(object);
+}
+
+void rowsClassInit(gpointer klass, gpointer)
+{
+    tableRowsParentClass = g_type_class_peek_parent(klass);
+    G_OBJECT_CLASS(klass)->finalize = rowsFinalize;
+}
+
+GType tableRowsType()
+{
+    static const GType type = [] {
+        const GTypeInfo info{sizeof(TableRowsClass), nullptr, nullptr, rowsClassInit, nullptr, nullptr,
+                             sizeof(TableRows), 0, rowsInit, nullptr};
+        const GType registered = g_type_register_static(G_TYPE_OBJECT, "VanteloTableRows", &info,
+                                                        static_cast<GTypeFlags>(0));
+        const GInterfaceInfo listModel{rowsListModelInit, nullptr, nullptr};
+        g_type_add_interface_static(registered, G_TYPE_LIST_MODEL, &listModel);
+        return registered;
+    }();
+    return type;
+}
+
+void setRowCount(GObject* rows, guint count) { asRows(rows)->count = count; }
+
+// The cell whose content a list item holds (shown or waiting there).
+GQuark cellQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("vantelo-table-cell");
+    return quark;
+}
+
+TableViewCell* cellIn(GtkListItem* item)
+{
+    return static_cast<TableViewCell*>(g_object_get_qdata(G_OBJECT(item), cellQuark()));
+}
+
+void setStyleClass(GtkWidget* widget, const char* name, bool on)
+{
+    if (on)
+        gtk_widget_add_css_class(widget, name);
+    else
+        gtk_widget_remove_css_class(widget, name);
+}
+
+void appendLabelTexts(GtkWidget* widget, std::string& text)
+{
+    if (!gtk_widget_get_visible(widget))
+        return;
+    if (GTK_IS_LABEL(widget)) {
+        const char* shown = gtk_label_get_text(GTK_LABEL(widget));
+        if (shown && *shown) {
+            if (!text.empty())
+                text += ", ";
+            text += shown;
+        }
+        return;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        appendLabelTexts(child, text);
+}
+
+}  // namespace
+
+// The free cells of one reuse identifier.
+struct TableViewCell::Pool {
+    CellPrototype prototype;
+    std::vector<TableViewCell*> free;
+
+    void put(TableViewCell& cell)
+    {
+        cell.freeIndex_ = free.size();
+        free.push_back(&cell);
+    }
+    void take(TableViewCell& cell)
+    {
+        TableViewCell* last = free.back();
+        free[cell.freeIndex_] = last;
+        last->freeIndex_ = cell.freeIndex_;
+        free.pop_back();
+        cell.freeIndex_ = notFree;
+    }
+};
 
 TableViewCell::TableViewCell() = default;
 TableViewCell::~TableViewCell() = default;
@@ -15,6 +188,21 @@ void TableViewCell::setSelected(bool selected, bool animated)
 {
     (void)selected;
     (void)animated;
+}
+
+Gtk::Widget* TableViewCell::rowWidget() const
+{
+    if (!indexPath_ || !contentView_)
+        return nullptr;
+    return contentView_->get_parent();
+}
+
+std::string TableViewCell::accessibilityLabel() const
+{
+    std::string text;
+    if (contentView_)
+        appendLabelTexts(contentView_->gobj(), text);
+    return text;
 }
 
 std::int64_t TableViewDataSource::numberOfSectionsInTableView(TableView& tableView)
@@ -29,31 +217,84 @@ void TableViewDelegate::didSelectRowAtIndexPath(TableView& tableView, const Inde
     (void)indexPath;
 }
 
-TableView::TableView(Gtk::ListBox& listBox) : listBox_(listBox)
+TableView::TableView(Gtk::ListView& listView)
+    : listView_(listView),
+      listViewRef_(platform::GObjectHandle<GtkListView>::share(listView.gobj())),
+      rows_(platform::GObjectHandle<GObject>::adopt(G_OBJECT(g_object_new(tableRowsType(), nullptr)))),
+      lifetime_(std::make_shared<TableView*>(this))
 {
-    listBox_.set_selection_mode(Gtk::SelectionMode::SINGLE);
-    listBox_.set_activate_on_single_click(true);
-    listBox_.signal_row_activated().connect(sigc::mem_fun(*this, &TableView::rowActivated));
-    // Like the platform's tables: the first layout asks the data source.
-    listBox_.signal_map().connect(sigc::mem_fun(*this, &TableView::layoutIfNeeded));
-    listBox_.set_header_func([this](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
-        const TableViewCell* cell = cellForRow(row);
-        const TableViewCell* previous = cellForRow(before);
-        const bool startsSection = cell && previous && cell->indexPath_ && previous->indexPath_ &&
-                                   cell->indexPath_->section != previous->indexPath_->section;
-        if (startsSection && !row->get_header())
-            row->set_header(*Gtk::make_managed<Gtk::Separator>());
-        else if (!startsSection && row->get_header())
-            row->unset_header();
+    g_object_ref(rows_.get());  // the selection takes one reference
+    selection_ = platform::GObjectHandle<GtkSingleSelection>::adopt(gtk_single_selection_new(G_LIST_MODEL(rows_.get())));
+    gtk_single_selection_set_autoselect(selection_.get(), FALSE);
+    gtk_single_selection_set_can_unselect(selection_.get(), TRUE);
+    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
+
+    factory_ = platform::GObjectHandle<GtkListItemFactory>::adopt(gtk_signal_list_item_factory_new());
+    auto* factory = factory_.get();
+    connections_.emplace_back(factory, "setup", G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+                                  // Rows are selected by the table, not by the pointer hovering them.
+                                  gtk_list_item_set_selectable(item, FALSE);
+                              }),
+                              this);
+    connections_.emplace_back(factory, "bind", G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+                                  static_cast<TableView*>(self)->bind(item);
+                              }),
+                              this);
+    connections_.emplace_back(factory, "unbind",
+                              G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+                                  static_cast<TableView*>(self)->unbind(item);
+                              }),
+                              this);
+    connections_.emplace_back(factory, "teardown",
+                              G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+                                  static_cast<TableView*>(self)->teardown(item);
+                              }),
+                              this);
+    connections_.emplace_back(selection_.get(), "selection-changed",
+                              G_CALLBACK(+[](GtkSelectionModel*, guint, guint, gpointer self) {
+                                  static_cast<TableView*>(self)->updateSelectionOfShownCells(false);
+                              }),
+                              this);
+    connections_.emplace_back(listView_.gobj(), "activate", G_CALLBACK(+[](GtkListView*, guint position, gpointer self) {
+                                  static_cast<TableView*>(self)->rowActivated(position);
+                              }),
+                              this);
+
+    gtk_list_view_set_factory(listView_.gobj(), factory);
+    gtk_list_view_set_model(listView_.gobj(), GTK_SELECTION_MODEL(selection_.get()));
+    gtk_list_view_set_single_click_activate(listView_.gobj(), TRUE);
+
+    listView_.signal_map().connect(sigc::mem_fun(*this, &TableView::listShown));
+    listView_.signal_realize().connect(sigc::mem_fun(*this, &TableView::listRealized));
+    listView_.signal_unrealize().connect(sigc::mem_fun(*this, &TableView::listUnrealized));
+    if (listView_.get_realized())
+        listRealized();
+}
+
+void TableView::listShown()
+{
+    // Like the platform's tables, the table loads itself once it is shown;
+    // after the main queue's blocks of the moment, so that a reload that the
+    // screen has already posted is the only load.
+    if (loaded_ || firstLoadPosted_)
+        return;
+    firstLoadPosted_ = true;
+    std::weak_ptr<TableView*> weak = lifetime_;
+    platform::dispatchMainAsync([weak] {
+        if (auto self = weak.lock())
+            (*self)->layoutIfNeeded();
     });
 }
 
 TableView::~TableView()
 {
-    listBox_.unset_header_func();
-    // Rows leave the list through the list, never by being destroyed inside it.
-    for (TableViewCell* cell : shown_)
-        listBox_.remove(cell->row_);
+    clockConnections_.clear();
+    // The list lets go of its rows while the table can still take its cells back.
+    gtk_list_view_set_model(listView_.gobj(), nullptr);
+    gtk_list_view_set_factory(listView_.gobj(), nullptr);
+    connections_.clear();
+    for (auto& cell : cells_)
+        detach(*cell);
 }
 
 void TableView::setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
@@ -61,14 +302,15 @@ void TableView::setDelegate(TableViewDelegate* delegate) { delegate_ = delegate;
 
 void TableView::registerPrototype(CellPrototype prototype)
 {
-    std::erase_if(prototypes_, [&](const CellPrototype& existing) {
-        return existing.reuseIdentifier == prototype.reuseIdentifier;
-    });
-    prototypes_.push_back(std::move(prototype));
+    auto& pool = pools_[prototype.reuseIdentifier];
+    if (!pool)
+        pool = std::make_unique<TableViewCell::Pool>();
+    pool->prototype = std::move(prototype);
 }
 
-TableViewCell& TableView::makeCell(const CellPrototype& prototype)
+TableViewCell& TableView::makeCell(TableViewCell::Pool& pool)
 {
+    const CellPrototype& prototype = pool.prototype;
     auto builder = prototype.uiXml.empty() ? loadBuilderFromBundle(prototype.uiFile)
                                            : loadBuilderFromString(prototype.uiXml);
     std::unique_ptr<TableViewCell> cell =
@@ -76,8 +318,8 @@ TableViewCell& TableView::makeCell(const CellPrototype& prototype)
     cell->reuseIdentifier_ = prototype.reuseIdentifier;
     cell->builder_ = builder;
     cell->table_ = this;
+    cell->pool_ = &pool;
     cell->contentView_ = getWidget<Gtk::Widget>(builder, "cell");
-    cell->row_.set_child(*cell->contentView_);
     cell->connectOutlets(builder);
     cell->awakeFromNib();
     cells_.push_back(std::move(cell));
@@ -87,21 +329,184 @@ TableViewCell& TableView::makeCell(const CellPrototype& prototype)
 TableViewCell& TableView::dequeueReusableCell(const std::string& reuseIdentifier, const IndexPath& indexPath)
 {
     (void)indexPath;
-    auto prototype = std::find_if(prototypes_.begin(), prototypes_.end(), [&](const CellPrototype& p) {
-        return p.reuseIdentifier == reuseIdentifier;
-    });
-    if (prototype == prototypes_.end())
+    auto found = pools_.find(reuseIdentifier);
+    if (found == pools_.end())
         throw std::invalid_argument("no prototype cell with reuse identifier \"" + reuseIdentifier + "\"");
+    TableViewCell::Pool& pool = *found->second;
 
-    for (auto& cell : cells_) {
-        if (cell->reuseIdentifier_ == reuseIdentifier && !cell->indexPath_ && !cell->dequeued_) {
-            cell->dequeued_ = true;
-            return *cell;
+    // The cell that this row's widget showed last needs no moving.
+    TableViewCell* cell = nullptr;
+    if (filling_) {
+        TableViewCell* waiting = cellIn(filling_);
+        if (waiting && waiting->pool_ == &pool && waiting->freeIndex_ != notFree)
+            cell = waiting;
+    }
+    if (!cell && !pool.free.empty())
+        cell = pool.free.back();
+    if (cell)
+        pool.take(*cell);
+    else
+        cell = &makeCell(pool);
+    cell->dequeued_ = true;
+    dequeuedNow_.push_back(cell);
+    return *cell;
+}
+
+void TableView::release(TableViewCell& cell)
+{
+    if (cell.freeIndex_ == notFree)
+        cell.pool_->put(cell);
+}
+
+void TableView::detach(TableViewCell& cell)
+{
+    if (!cell.listItem_)
+        return;
+    g_object_set_qdata(G_OBJECT(cell.listItem_), cellQuark(), nullptr);
+    gtk_list_item_set_child(cell.listItem_, nullptr);
+    cell.listItem_ = nullptr;
+}
+
+void TableView::show(TableViewCell& cell, GtkListItem* item)
+{
+    if (cell.listItem_ == item)
+        return;
+    detach(cell);
+    if (TableViewCell* waiting = cellIn(item))
+        detach(*waiting);
+    gtk_list_item_set_child(item, cell.contentView_->gobj());
+    g_object_set_qdata(G_OBJECT(item), cellQuark(), &cell);
+    cell.listItem_ = item;
+    cell.announcedLabel_.clear();
+}
+
+void TableView::bind(GtkListItem* item)
+{
+    bound_.insert(item);
+    const unsigned position = gtk_list_item_get_position(item);
+    if (nearView(position)) {
+        fill(item, position);
+        return;
+    }
+    // GTK keeps about two hundred rows: those far from view hold a row's
+    // height until the coming frames fill them (or their layout brings them
+    // into view first).
+    if (!gtk_list_item_get_child(item)) {
+        GtkWidget* placeholder = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_widget_set_size_request(placeholder, -1, placeholderHeight_);
+        gtk_list_item_set_child(item, placeholder);
+    }
+    stale_.push_back(item);
+    // Not in the frame that GTK binds it for: that one lays out the view.
+    staleUntouchedFrames_ = std::max(staleUntouchedFrames_, 1);
+    if (frameClock_)
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+bool TableView::nearView(unsigned position) const
+{
+    const unsigned first = viewKnown_ ? viewFirst_ : 0;
+    const unsigned last = viewKnown_ ? viewLast_ : 0;
+    return position + rowsFilledAroundView >= first && position <= last + rowsFilledAroundView;
+}
+
+void TableView::fill(GtkListItem* item, unsigned position)
+{
+    if (!dataSource_ || position >= rowCount_)
+        return;
+    const IndexPath indexPath = indexPathAt(position);
+    // The data changed and the reload that says so is still on its way:
+    // leave the row empty rather than ask for a row that no longer exists.
+    if (indexPath.row >= dataSource_->numberOfRowsInSection(*this, indexPath.section))
+        return;
+
+    filling_ = item;
+    TableViewCell* cell = nullptr;
+    try {
+        cell = &dataSource_->cellForRowAtIndexPath(*this, indexPath);
+    } catch (const std::exception& error) {
+        platform::logLine(fmt::format("Row {} of section {} is left empty: {}", indexPath.row, indexPath.section,
+                                      error.what()));
+    }
+    filling_ = nullptr;
+    std::vector<TableViewCell*> handedOut;
+    handedOut.swap(dequeuedNow_);
+    for (TableViewCell* other : handedOut) {
+        if (other != cell && other->dequeued_) {
+            other->dequeued_ = false;
+            release(*other);
         }
     }
-    TableViewCell& cell = makeCell(*prototype);
-    cell.dequeued_ = true;
-    return cell;
+    if (!cell)
+        return;
+    if (cell->table_ != this || !cell->dequeued_) {
+        platform::logLine(fmt::format("Row {} of section {} is left empty: the data source gave a cell that it did "
+                                      "not dequeue from this table",
+                                      indexPath.row, indexPath.section));
+        return;
+    }
+    cell->dequeued_ = false;
+    show(*cell, item);
+    cell->indexPath_ = indexPath;
+    cell->position_ = position;
+    shown_[position] = cell;
+    if (GtkWidget* row = gtk_widget_get_parent(cell->contentView_->gobj())) {
+        setStyleClass(row, "first-row", position == 0);
+        setStyleClass(row, "last-row", position + 1 == rowCount_);
+        setStyleClass(row, "section-start", position > 0 && indexPath.row == 0);
+    }
+    const bool selected = gtk_list_item_get_selected(item);
+    if (cell->selected_ != selected) {
+        cell->selected_ = selected;
+        cell->setSelected(selected, false);
+    }
+    announce(*cell);
+}
+
+void TableView::announce(TableViewCell& cell)
+{
+    // GTK's row widget is what assistive technology lists; its name is what
+    // the cell shows.
+    GtkWidget* row = gtk_widget_get_parent(cell.contentView_->gobj());
+    if (!row)
+        return;
+    std::string label = cell.accessibilityLabel();
+    if (label == cell.announcedLabel_)
+        return;
+    gtk_accessible_update_property(GTK_ACCESSIBLE(row), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
+    cell.announcedLabel_ = std::move(label);
+}
+
+void TableView::unbind(GtkListItem* item)
+{
+    bound_.erase(item);
+    empty(item);
+}
+
+
+void TableView::empty(GtkListItem* item)
+{
+    TableViewCell* cell = cellIn(item);
+    if (!cell || !cell->indexPath_)
+        return;
+    if (auto found = shown_.find(cell->position_); found != shown_.end() && found->second == cell)
+        shown_.erase(found);
+    cell->indexPath_.reset();
+    if (cell->selected_) {
+        cell->selected_ = false;
+        cell->setSelected(false, false);
+    }
+    // It waits in this row's widget: the next fill of the row takes it back.
+    release(*cell);
+}
+
+void TableView::teardown(GtkListItem* item)
+{
+    bound_.erase(item);
+    if (TableViewCell* cell = cellIn(item)) {
+        empty(item);
+        detach(*cell);
+    }
 }
 
 void TableView::layoutIfNeeded()
@@ -113,50 +518,201 @@ void TableView::layoutIfNeeded()
 void TableView::reloadData()
 {
     loaded_ = true;
-    for (TableViewCell* cell : shown_) {
-        listBox_.remove(cell->row_);
-        cell->indexPath_.reset();
-        cell->selected_ = false;
-    }
-    shown_.clear();
-    rowsPerSection_.clear();
-    for (auto& cell : cells_)
-        cell->dequeued_ = false;
-    if (!dataSource_)
-        return;
+    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
 
-    const std::int64_t sections = dataSource_->numberOfSectionsInTableView(*this);
-    for (std::int64_t section = 0; section < sections; ++section) {
-        const std::int64_t rows = std::max<std::int64_t>(0, dataSource_->numberOfRowsInSection(*this, section));
-        rowsPerSection_.push_back(rows);
-        for (std::int64_t row = 0; row < rows; ++row) {
-            const IndexPath indexPath{section, row};
-            TableViewCell& cell = dataSource_->cellForRowAtIndexPath(*this, indexPath);
-            if (cell.table_ != this || !cell.dequeued_)
-                throw std::logic_error("the data source gave a cell that it did not dequeue from this table");
-            cell.dequeued_ = false;
-            cell.indexPath_ = indexPath;
-            shown_.push_back(&cell);
-            listBox_.append(cell.row_);
+    sectionStarts_.clear();
+    unsigned total = 0;
+    if (dataSource_) {
+        constexpr std::int64_t most = std::numeric_limits<unsigned>::max() - 1;
+        const std::int64_t sections = std::max<std::int64_t>(0, dataSource_->numberOfSectionsInTableView(*this));
+        for (std::int64_t section = 0; section < sections; ++section) {
+            const std::int64_t rows = dataSource_->numberOfRowsInSection(*this, section);
+            sectionStarts_.push_back(total);
+            total += static_cast<unsigned>(std::clamp<std::int64_t>(rows, 0, most - total));
+        }
+    }
+    const unsigned before = rowCount_;
+    rowCount_ = total;
+    setRowCount(rows_.get(), total);
+    // Rows added or taken away at the end; GTK binds any new row in view.
+    std::vector<GtkListItem*> kept(bound_.begin(), bound_.end());
+    if (total > before)
+        g_list_model_items_changed(G_LIST_MODEL(rows_.get()), before, 0, total - before);
+    else if (total < before)
+        g_list_model_items_changed(G_LIST_MODEL(rows_.get()), total, before - total, 0);
+
+    // The rows that GTK kept show other data now: those in view are filled
+    // again at once, the others (GTK keeps about two hundred) over the next
+    // frames, so that the frame that shows the change lays out what is seen.
+    std::vector<GtkListItem*> later;
+    for (GtkListItem* item : kept) {
+        const unsigned position = gtk_list_item_get_position(item);
+        if (!bound_.count(item) || position >= before)
+            continue;
+        empty(item);
+        if (frameClock_ && !inView(item))
+            later.push_back(item);
+        else
+            fill(item, position);
+    }
+    if (later.empty())
+        return;
+    // Nearest to the rows in view first: the likeliest to be scrolled to.
+    unsigned first = std::numeric_limits<unsigned>::max();
+    unsigned last = 0;
+    for (const auto& [position, cell] : shown_) {
+        first = std::min(first, position);
+        last = std::max(last, position);
+    }
+    const auto distance = [first, last](GtkListItem* item) {
+        const unsigned position = gtk_list_item_get_position(item);
+        return position < first ? first - position : position > last ? position - last : 0u;
+    };
+    later.insert(later.end(), stale_.begin(), stale_.end());
+    std::stable_sort(later.begin(), later.end(),
+                     [&distance](GtkListItem* a, GtkListItem* b) { return distance(a) < distance(b); });
+    stale_.assign(later.begin(), later.end());
+    staleUntouchedFrames_ = 1;
+    gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+bool TableView::inView(GtkListItem* item) const
+{
+    // GTK lays out and shows only the rows in view; the others it keeps hidden.
+    GtkWidget* child = gtk_list_item_get_child(item);
+    GtkWidget* row = child ? gtk_widget_get_parent(child) : nullptr;
+    return row && gtk_widget_get_child_visible(row) && gtk_widget_get_mapped(GTK_WIDGET(listView_.gobj()));
+}
+
+bool TableView::hasRowsToFill() const
+{
+    return std::any_of(stale_.begin(), stale_.end(), [this](GtkListItem* item) { return isStale(item); });
+}
+
+bool TableView::isStale(GtkListItem* item) const
+{
+    return bound_.count(item) && !(cellIn(item) && cellIn(item)->indexPath_);
+}
+
+void TableView::refillStaleRows(std::size_t most)
+{
+    std::size_t filled = 0;
+    while (!stale_.empty() && filled < most) {
+        GtkListItem* item = stale_.front();
+        stale_.pop_front();
+        if (!isStale(item))
+            continue;
+        fill(item, gtk_list_item_get_position(item));
+        ++filled;
+    }
+}
+
+void TableView::frameUpdate()
+{
+    if (stale_.empty())
+        return;
+    // The frame that shows a reload or a scroll lays out the rows in view only.
+    if (staleUntouchedFrames_ > 0)
+        --staleUntouchedFrames_;
+    else
+        refillStaleRows(rowsRefilledPerFrame);
+    if (!stale_.empty())
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+void TableView::frameLaidOut()
+{
+    // Where the view is now: rows bound near it are filled as GTK binds them.
+    viewKnown_ = false;
+    int tallest = 0;
+    for (const auto& [position, cell] : shown_) {
+        GtkWidget* row = gtk_widget_get_parent(cell->contentView_->gobj());
+        if (!row || !gtk_widget_get_child_visible(row))
+            continue;
+        viewFirst_ = viewKnown_ ? std::min(viewFirst_, position) : position;
+        viewLast_ = viewKnown_ ? std::max(viewLast_, position) : position;
+        viewKnown_ = true;
+        tallest = std::max(tallest, gtk_widget_get_height(cell->contentView_->gobj()));
+    }
+    if (tallest > 0)
+        placeholderHeight_ = tallest;
+
+    // A row not yet filled that this layout brought into view (a scroll, a
+    // taller list) is filled before the frame is painted: GTK lays the window
+    // out again within the same frame.
+    for (auto at = stale_.begin(); at != stale_.end();) {
+        GtkListItem* item = *at;
+        if (!isStale(item)) {
+            at = stale_.erase(at);
+        } else if (inView(item)) {
+            at = stale_.erase(at);
+            fill(item, gtk_list_item_get_position(item));
+        } else {
+            ++at;
         }
     }
 }
 
-std::int64_t TableView::numberOfSections() const { return static_cast<std::int64_t>(rowsPerSection_.size()); }
+void TableView::listRealized()
+{
+    frameClock_ = gtk_widget_get_frame_clock(GTK_WIDGET(listView_.gobj()));
+    clockConnections_.clear();
+    if (!frameClock_)
+        return;
+    clockConnections_.emplace_back(frameClock_, "update", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                       static_cast<TableView*>(self)->frameUpdate();
+                                   }),
+                                   this);
+    clockConnections_.emplace_back(frameClock_, "layout", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                       static_cast<TableView*>(self)->frameLaidOut();
+                                   }),
+                                   this);
+    if (!stale_.empty())
+        gdk_frame_clock_request_phase(frameClock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+}
+
+void TableView::listUnrealized()
+{
+    clockConnections_.clear();
+    frameClock_ = nullptr;
+}
+
+std::int64_t TableView::numberOfSections() const { return static_cast<std::int64_t>(sectionStarts_.size()); }
 
 std::int64_t TableView::numberOfRowsInSection(std::int64_t section) const
 {
     if (section < 0 || section >= numberOfSections())
         return 0;
-    return rowsPerSection_[static_cast<std::size_t>(section)];
+    const auto index = static_cast<std::size_t>(section);
+    const unsigned end = index + 1 < sectionStarts_.size() ? sectionStarts_[index + 1] : rowCount_;
+    return end - sectionStarts_[index];
+}
+
+std::optional<unsigned> TableView::positionOf(const IndexPath& indexPath) const
+{
+    if (indexPath.row < 0 || indexPath.row >= numberOfRowsInSection(indexPath.section))
+        return std::nullopt;
+    return sectionStarts_[static_cast<std::size_t>(indexPath.section)] + static_cast<unsigned>(indexPath.row);
+}
+
+IndexPath TableView::indexPathAt(unsigned position) const
+{
+    // The last section that starts at or before the position (empty sections
+    // start where the next one does).
+    auto after = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), position);
+    const auto section = static_cast<std::int64_t>(after - sectionStarts_.begin()) - 1;
+    if (section < 0)
+        return {0, position};
+    return {section, position - sectionStarts_[static_cast<std::size_t>(section)]};
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
 {
-    for (TableViewCell* cell : shown_)
-        if (cell->indexPath_ == indexPath)
-            return cell;
-    return nullptr;
+    const auto position = positionOf(indexPath);
+    if (!position)
+        return nullptr;
+    auto found = shown_.find(*position);
+    return found == shown_.end() ? nullptr : found->second;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
@@ -166,48 +722,44 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
     return cell.indexPath_;
 }
 
-TableViewCell* TableView::cellForRow(const Gtk::ListBoxRow* row) const
-{
-    if (!row)
-        return nullptr;
-    for (TableViewCell* cell : shown_)
-        if (&cell->row_ == row || cell->row_.gobj() == row->gobj())
-            return cell;
-    return nullptr;
-}
+unsigned TableView::selectedPosition() const { return gtk_single_selection_get_selected(selection_.get()); }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    const TableViewCell* cell = cellForRow(const_cast<Gtk::ListBox&>(listBox_).get_selected_row());
-    if (!cell)
+    const unsigned position = selectedPosition();
+    if (position == GTK_INVALID_LIST_POSITION || position >= rowCount_)
         return std::nullopt;
-    return cell->indexPath_;
+    return indexPathAt(position);
 }
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated)
 {
-    TableViewCell* cell = cellForRowAtIndexPath(indexPath);
-    if (!cell)
+    const auto position = positionOf(indexPath);
+    if (!position)
         return;
-    for (TableViewCell* other : shown_) {
-        if (other != cell && other->selected_) {
-            other->selected_ = false;
-            other->setSelected(false, animated);
-        }
-    }
-    listBox_.select_row(cell->row_);
-    cell->selected_ = true;
-    cell->setSelected(true, animated);
+    gtk_single_selection_set_selected(selection_.get(), *position);
+    updateSelectionOfShownCells(animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated)
 {
-    TableViewCell* cell = cellForRowAtIndexPath(indexPath);
-    if (!cell)
+    const auto position = positionOf(indexPath);
+    if (!position || selectedPosition() != *position)
         return;
-    listBox_.unselect_row(&cell->row_);
-    cell->selected_ = false;
-    cell->setSelected(false, animated);
+    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
+    updateSelectionOfShownCells(animated);
+}
+
+void TableView::updateSelectionOfShownCells(bool animated)
+{
+    const unsigned selected = selectedPosition();
+    for (const auto& [position, cell] : shown_) {
+        const bool isSelected = position == selected;
+        if (cell->selected_ != isSelected) {
+            cell->selected_ = isSelected;
+            cell->setSelected(isSelected, animated);
+        }
+    }
 }
 
 void TableView::setRowSegue(std::function<void(TableViewCell&)> performSegue)
@@ -215,11 +767,12 @@ void TableView::setRowSegue(std::function<void(TableViewCell&)> performSegue)
     rowSegue_ = std::move(performSegue);
 }
 
-void TableView::rowActivated(Gtk::ListBoxRow* row)
+void TableView::rowActivated(unsigned position)
 {
-    TableViewCell* cell = cellForRow(row);
-    if (!cell || !cell->indexPath_)
+    auto found = shown_.find(position);
+    if (found == shown_.end())
         return;
+    TableViewCell* cell = found->second;
     const IndexPath indexPath = *cell->indexPath_;
     selectRowAtIndexPath(indexPath, false);
     if (rowSegue_)

@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/TextureCache.h"
+
 #include <gdkmm/texture.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
@@ -108,7 +110,14 @@ void setImage(Gtk::Picture& picture, const platform::Image& image)
 
 void setImageNamed(Gtk::Picture& picture, const std::string& name)
 {
-    setImage(picture, platform::Image::named(name));
+    int width = 0;
+    int height = 0;
+    picture.get_size_request(width, height);
+    const int scale = picture.get_scale_factor();
+    auto texture = TextureCache::shared().texture(name, std::max(width, 0) * scale, std::max(height, 0) * scale);
+    // Refilling a row with the picture it shows already costs nothing.
+    if (picture.get_paintable() != texture)
+        picture.set_paintable(texture);
 }
 
 bool hasImage(const Gtk::Picture& picture)

@@ -58,7 +58,9 @@ void setAttributedText(Gtk::Label& label, const AttributedString& text);
 
 // Shows the image in the picture; an empty image clears it.
 void setImage(Gtk::Picture& picture, const platform::Image& image);
-// The image under a bundle name or a file path, as platform::Image::named finds it.
+// The image under a bundle name or a file path, as platform::Image::named
+// finds it, decoded once for the size the picture asks for (its size request
+// at the screen's scale) and shared with every picture that shows it.
 void setImageNamed(Gtk::Picture& picture, const std::string& name);
 bool hasImage(const Gtk::Picture& picture);
 

@@ -360,6 +360,36 @@ TEST_F(ImageTest, NamedFallsBackToAFilePathAndGivesEmptyForUnknownNames)
     EXPECT_FALSE(Image::named(path + std::string("\0.other", 7)));
 }
 
+TEST_F(ImageTest, NamedAtASizeDecodesJustLargeEnoughToCoverIt)
+{
+    const struct {
+        int width, height;  // of the file
+        int coverWidth, coverHeight;
+        int decodedWidth, decodedHeight;
+    } cases[] = {
+        {400, 300, 96, 72, 96, 72},     // same proportions
+        {300, 400, 96, 72, 96, 128},    // portrait: the width decides
+        {800, 200, 96, 72, 288, 72},    // panorama: the height decides
+        {50, 40, 96, 72, 50, 40},       // smaller than the size: as it is
+        {400, 300, 0, 0, 400, 300},     // no size: as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, c.width, c.height);
+        gdk_pixbuf_fill(pixbuf, 0x336699FF);
+        const std::string path = testing::temporaryHome() + "/sized.png";
+        ASSERT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr));
+        g_object_unref(pixbuf);
+
+        const Image image = Image::named(path, c.coverWidth, c.coverHeight);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image.width(), c.decodedWidth);
+        EXPECT_EQ(image.height(), c.decodedHeight);
+    }
+    EXPECT_FALSE(Image::named(testing::temporaryHome() + "/missing.png", 96, 72));
+    EXPECT_FALSE(Image::named(testing::temporaryHome(), 96, 72));  // a folder
+}
+
 TEST_F(ImageTest, SharesPixelsAndRoundTripsThroughPng)
 {
     const Image image = Image::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 3, 2));

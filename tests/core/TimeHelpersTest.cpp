@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vantelo {
 namespace {
@@ -28,6 +32,19 @@ public:
 
 private:
     icu::Locale previous_;
+};
+
+// Sets ICU's default time zone for one test and puts the previous one back.
+class DefaultZone {
+public:
+    explicit DefaultZone(const char* id) : previous_(icu::TimeZone::createDefault())
+    {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(id));
+    }
+    ~DefaultZone() { icu::TimeZone::adoptDefault(previous_.release()); }
+
+private:
+    std::unique_ptr<icu::TimeZone> previous_;
 };
 
 TEST(TimeHelpers, ComparesTimesOfDay)
@@ -106,6 +123,54 @@ TEST(TimeHelpers, ShortTimeTextFollowsTheLocale)
         EXPECT_EQ(shortTimeText(makeTime(22, 13)), "22:13");
         EXPECT_EQ(shortTimeText(makeTime(8, 5)), "08:05");
     }
+}
+
+TEST(TimeHelpers, FormatsInTheLocaleAndTimeZoneOfTheMoment)
+{
+    const Date eleven = makeTime(11, 0);  // in the tests' zone, America/Los_Angeles
+    const struct {
+        const char* locale;
+        const char* zone;
+        const char* time;
+        const char* shortTime;
+    } cases[] = {
+        {"en_US", nullptr, "11:00 AM", "11:00\u202FAM"},
+        {"en_US", "America/New_York", "2:00 PM", "2:00\u202FPM"},
+        {"ko_KR", nullptr, "11:00 \uC624\uC804", "\uC624\uC804 11:00"},
+        {"de_DE", "Europe/Berlin", "8:00 PM", "20:00"},
+        {"en_US", nullptr, "11:00 AM", "11:00\u202FAM"},
+    };
+    for (const auto& c : cases) {
+        const DefaultLocale locale(c.locale);
+        std::unique_ptr<DefaultZone> zone(c.zone ? new DefaultZone(c.zone) : nullptr);
+        EXPECT_EQ(formatTime(eleven), c.time) << c.locale << " " << (c.zone ? c.zone : "");
+        EXPECT_EQ(shortTimeText(eleven), c.shortTime) << c.locale << " " << (c.zone ? c.zone : "");
+    }
+}
+
+TEST(TimeHelpers, FormatsOnSeveralThreadsAtOnce)
+{
+    const DefaultLocale english("en_US");
+    std::vector<std::string> expected;
+    std::vector<Date> times;
+    for (int hour = 0; hour < 24; ++hour) {
+        times.push_back(makeTime(hour, 30));
+        expected.push_back(std::to_string(hour % 12 == 0 ? 12 : hour % 12) + ":30 " + (hour < 12 ? "AM" : "PM"));
+    }
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = 0; i < 2000; ++i) {
+                const std::size_t hour = (i + t * 7) % times.size();
+                if (formatTime(times[hour]) != expected[hour])
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(NumberText, WritesFifteenSignificantDigitsWithAPoint)

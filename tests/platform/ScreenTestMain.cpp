@@ -7,6 +7,8 @@
 #include <gtkmm/init.h>
 #include <gtkmm/settings.h>
 
+#include <limits>
+
 namespace vantelo::testing {
 
 void initGtk()
@@ -47,9 +49,62 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+bool waitForFrame(Gtk::Widget& widget, std::chrono::milliseconds timeout)
+{
+    settle();
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
+    if (!clock)
+        return false;
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }),
+                                                    &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    const bool done = waitUntil([&] { return painted; }, timeout);
+    g_signal_handler_disconnect(clock, handler);
+    settle();
+    return done;
+}
+
 void tap(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
 void tap(Gtk::ListBoxRow& row) { row.activate(); }
+
+void tap(ui::TableViewCell& cell)
+{
+    Gtk::Widget* row = cell.rowWidget();
+    ASSERT_NE(row, nullptr) << "the cell shows no row";
+    row->activate();
+}
+
+std::vector<ui::TableViewCell*> shownCells(ui::TableView& table)
+{
+    std::vector<ui::TableViewCell*> cells;
+    // Rows out of view are filled over the frames after a load.
+    EXPECT_TRUE(waitUntil([&] { return !table.hasRowsToFill(); }));
+    EXPECT_TRUE(waitForFrame(table.listView()));
+    double previousTop = -std::numeric_limits<double>::infinity();
+    for (std::int64_t row = 0; row < table.numberOfRowsInSection(0); ++row) {
+        ui::TableViewCell* cell = table.cellForRowAtIndexPath({0, row});
+        EXPECT_NE(cell, nullptr) << "row " << row << " has no cell";
+        if (!cell)
+            break;
+        EXPECT_EQ(table.indexPathForCell(*cell), (ui::IndexPath{0, row}));
+        Gtk::Widget* rowWidget = cell->rowWidget();
+        EXPECT_NE(rowWidget, nullptr);
+        if (rowWidget) {
+            EXPECT_EQ(rowWidget->get_parent(), &table.listView());
+        }
+        // GTK lays out only the rows in view.
+        if (rowWidget && rowWidget->get_child_visible()) {
+            graphene_rect_t bounds;
+            EXPECT_TRUE(gtk_widget_compute_bounds(rowWidget->gobj(), GTK_WIDGET(table.listView().gobj()), &bounds));
+            EXPECT_GT(bounds.origin.y, previousTop) << "row " << row << " is not below the row before it";
+            previousTop = bounds.origin.y;
+        }
+        cells.push_back(cell);
+    }
+    return cells;
+}
 
 ScreenHost::ScreenHost(std::shared_ptr<ui::ViewController> root, int width, int height)
 {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vantelo::testing {
 
@@ -27,9 +28,21 @@ void settle();
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 
-// A finger on a button, or on a list row.
+// Settles, then waits for the next frame of the widget's window to be laid
+// out and painted (what settling alone does not wait for: the frame clock
+// paces frames). False when no frame came in time.
+bool waitForFrame(Gtk::Widget& widget, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+
+// A finger on a button, on a list row, or on the row of a table that shows
+// the cell (GTK's activation of the row, as a click or Return gives it).
 void tap(Gtk::Button& button);
 void tap(Gtk::ListBoxRow& row);
+void tap(ui::TableViewCell& cell);
+
+// The cells of the rows of section 0, in row order, each checked to be shown
+// in the table's list, those in view each below the one before it (as a
+// person reads them). Waits for the rows out of view to be filled.
+std::vector<ui::TableViewCell*> shownCells(ui::TableView& table);
 
 // A window showing a navigation stack with `root` at its bottom, as the app's
 // window does.

@@ -11,6 +11,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
+
+#include <set>
 
 namespace vantelo::testing {
 namespace {
@@ -26,6 +29,44 @@ const Titles byTypeFromStore = {"Art Tour", "Tea Ceremony", "Swing Dancing", "Fo
                                 "Concert", "Flashmob", "Free Hugs", "Fireworks"};
 const Titles byTypeFromDistance = {"Art Tour", "Tea Ceremony", "Swing Dancing", "Foodtrucks",
                                    "Concert", "Free Hugs", "Flashmob", "Fireworks"};
+
+void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels)
+{
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget))
+        labels.push_back(label);
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        collectLabels(*child, labels);
+}
+
+// The label's whole text is on screen: not cut with "...", given at least the
+// height its text needs at the width it has, and inside its row.
+void expectReadableInFull(Gtk::Label& label, Gtk::Widget& row)
+{
+    SCOPED_TRACE("label \"" + std::string(label.get_text()) + "\"");
+    EXPECT_FALSE(label.get_text().empty());
+    EXPECT_EQ(label.get_ellipsize(), Pango::EllipsizeMode::NONE);
+    int minimum = 0;
+    int natural = 0;
+    int baseline = 0;
+    label.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+    EXPECT_GE(label.get_width(), minimum);
+    label.measure(Gtk::Orientation::VERTICAL, label.get_width(), minimum, natural, baseline, baseline);
+    EXPECT_GE(label.get_height(), natural);
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(label.gobj()), row.gobj(), &bounds));
+    EXPECT_GE(bounds.origin.x, 0.0f);
+    EXPECT_GE(bounds.origin.y, 0.0f);
+    EXPECT_LE(bounds.origin.x + bounds.size.width, static_cast<float>(row.get_width()));
+    EXPECT_LE(bounds.origin.y + bounds.size.height, static_cast<float>(row.get_height()));
+}
+
+void expectAccessibleLabel(Gtk::Widget& widget, const char* label)
+{
+    std::unique_ptr<char, decltype(&g_free)> problem(
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label),
+        g_free);
+    EXPECT_EQ(problem, nullptr) << problem.get();
+}
 
 class EventListScreenTest : public ::testing::Test {
 protected:
@@ -47,11 +88,8 @@ protected:
     Titles shownTitles() const
     {
         Titles titles;
-        for (std::int64_t row = 0; row < list->tableView->numberOfRowsInSection(0); ++row) {
-            auto* cell = dynamic_cast<EventCell*>(list->tableView->cellForRowAtIndexPath({0, row}));
-            EXPECT_EQ(&cell->row(), list->tableView->listBox().get_row_at_index(static_cast<int>(row)));
-            titles.push_back(cell->eventNameLabel->get_text());
-        }
+        for (ui::TableViewCell* cell : shownCells(*list->tableView))
+            titles.push_back(dynamic_cast<EventCell&>(*cell).eventNameLabel->get_text());
         return titles;
     }
 
@@ -162,7 +200,56 @@ TEST_F(EventListScreenTest, RowsFitANarrowWindow)
     const int width = host->window().get_width();
     EXPECT_LE(width, 360);
     for (std::int64_t row = 0; row < list->tableView->numberOfRowsInSection(0); ++row)
-        EXPECT_LE(shownCell(row).row().get_width(), width);
+        EXPECT_LE(shownCell(row).rowWidget()->get_width(), width);
+}
+
+TEST_F(EventListScreenTest, EveryTextOfARowIsReadableInFullAtPhoneWidthWithLargeText)
+{
+    auto settings = Gtk::Settings::get_default();
+    const int dpi = settings->property_gtk_xft_dpi();
+    const int heightAtNormalSize = shownCell(0).contentView()->get_height();
+    settings->property_gtk_xft_dpi() = 96 * 1024 * 3 / 2;  // text scale 1.5
+    auto& listView = list->tableView->listView();
+    ASSERT_TRUE(waitForFrame(listView));
+    EXPECT_GT(shownCell(0).contentView()->get_height(), heightAtNormalSize * 5 / 4) << "the text is no larger";
+    EXPECT_LE(host->window().get_width(), 360);
+
+    // Down the list a half page at a time: GTK lays out the rows in view only.
+    std::set<std::int64_t> checked;
+    auto adjustment = listView.get_vadjustment();
+    for (int step = 0; step < 40 && checked.size() < list->myEvents.size(); ++step) {
+        for (ui::TableViewCell* cell : shownCells(*list->tableView)) {
+            Gtk::Widget* row = cell->rowWidget();
+            if (!row || !row->get_child_visible())
+                continue;
+            EXPECT_LE(row->get_width(), listView.get_width());
+            std::vector<Gtk::Label*> labels;
+            collectLabels(*cell->contentView(), labels);
+            EXPECT_EQ(labels.size(), 7u);
+            for (Gtk::Label* label : labels)
+                expectReadableInFull(*label, *row);
+            checked.insert(list->tableView->indexPathForCell(*cell)->row);
+        }
+        adjustment->set_value(adjustment->get_value() + adjustment->get_page_size() / 2);
+        waitForFrame(listView);
+    }
+    EXPECT_EQ(checked.size(), list->myEvents.size());
+    settings->property_gtk_xft_dpi() = dpi;
+}
+
+TEST_F(EventListScreenTest, RowsAreNamedByWhatTheyShowAndPhotosOnlyDecorate)
+{
+    expectAccessibleLabel(list->tableView->listView(), "Events");
+    EventCell& first = shownCell(0);
+    expectAccessibleLabel(*first.rowWidget(), "Foodtrucks, 11:00 AM to 1:00 PM, 1.1 mi, Food, People: 137, "
+                                              "Pellam Engineering Center, 475 Via Corlesa, Brisdale, CA 00000");
+    EXPECT_EQ(first.eventPhotoImage->get_accessible_role(), Gtk::Accessible::Role::PRESENTATION);
+
+    // A row that comes to show another event is named after that one.
+    chooseSort(1);
+    tapDone();
+    expectAccessibleLabel(*shownCell(0).rowWidget(),
+                          "Free Hugs, 2:20 PM to 3:00 PM, 0.2 mi, Other, People: 73, 459 Sorvine Dr, Brisdale, CA 00000");
 }
 
 TEST_F(EventListScreenTest, DoneResortsTheShownListAndARebuildStartsFromTheStore)
@@ -183,7 +270,7 @@ TEST_F(EventListScreenTest, DoneResortsTheShownListAndARebuildStartsFromTheStore
 
 TEST_F(EventListScreenTest, SortButtonOpensChoosingAndDoneReturnsToBrowsing)
 {
-    auto& table = list->tableView->listBox();
+    auto& table = list->tableView->listView();
     tap(list->sortButton->button());
     settle();
 
@@ -247,7 +334,7 @@ TEST_F(EventListScreenTest, SecondListScreenLeavesTheStoreAsItIs)
 
 TEST_F(EventListScreenTest, RowTapOpensTheTappedEventAndDeselectsIt)
 {
-    tap(shownCell(2).row());
+    tap(shownCell(2));
     settle();
 
     ASSERT_NE(shownDetails(), nullptr);
@@ -286,7 +373,7 @@ TEST_F(EventListScreenTest, RandomEventWithOneEventListedOpensIt)
 
     host->navigation().popViewControllerAnimated(false);
     settle();
-    tap(shownCell(0).row());
+    tap(shownCell(0));
     settle();
     ASSERT_NE(shownDetails(), nullptr);
     EXPECT_EQ(shownDetails()->detailEvent->title, "Art Tour");
