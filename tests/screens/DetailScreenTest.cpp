@@ -313,6 +313,14 @@ TEST_F(DetailScreenTest, LongDescriptionAndCommentsScrollAsOnePageAtPhoneWidthWi
     int baseline = 0;
     table.measure(Gtk::Orientation::VERTICAL, table.get_width(), minimum, natural, baseline, baseline);
     EXPECT_GE(table.get_height(), natural);
+    // The list scrolls nothing itself: GTK lays out and shows every row.
+    auto listAdjustment = screen.tableView->listView().get_vadjustment();
+    EXPECT_LE(listAdjustment->get_upper(), listAdjustment->get_page_size());
+    for (std::int64_t index = 0; index < 6; ++index) {
+        Gtk::Widget* rowWidget = row(index).rowWidget();
+        ASSERT_NE(rowWidget, nullptr) << "row " << index;
+        EXPECT_TRUE(rowWidget->get_child_visible()) << "row " << index << " is not shown";
+    }
 
     // Scrolled to the end, the oldest comment is on screen, below the description.
     adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
