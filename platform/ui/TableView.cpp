@@ -8,6 +8,7 @@
 #include <gtkmm/label.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace vantelo::ui {
@@ -546,8 +547,12 @@ void TableView::reloadData()
     // frames, so that the frame that shows the change lays out what is seen.
     std::vector<GtkListItem*> later;
     for (GtkListItem* item : kept) {
+        // Rows taken away at the end may have gone with their list items:
+        // only an item still bound is one that GTK still holds.
+        if (!bound_.count(item))
+            continue;
         const unsigned position = gtk_list_item_get_position(item);
-        if (!bound_.count(item) || position >= before)
+        if (position >= before)
             continue;
         empty(item);
         if (frameClock_ && !inView(item))
@@ -568,7 +573,8 @@ void TableView::reloadData()
         const unsigned position = gtk_list_item_get_position(item);
         return position < first ? first - position : position > last ? position - last : 0u;
     };
-    later.insert(later.end(), stale_.begin(), stale_.end());
+    std::copy_if(stale_.begin(), stale_.end(), std::back_inserter(later),
+                 [this](GtkListItem* item) { return bound_.count(item) > 0; });
     std::stable_sort(later.begin(), later.end(),
                      [&distance](GtkListItem* a, GtkListItem* b) { return distance(a) < distance(b); });
     stale_.assign(later.begin(), later.end());
