@@ -96,9 +96,8 @@ protected:
     Titles shownTitles() const
     {
         Titles titles;
-        for (std::int64_t row = 0; row < list->tableView->numberOfRowsInSection(0); ++row)
-            titles.push_back(
-                dynamic_cast<EventCell&>(*list->tableView->cellForRowAtIndexPath({0, row})).eventNameLabel->get_text());
+        for (ui::TableViewCell* cell : shownCells(*list->tableView))
+            titles.push_back(dynamic_cast<EventCell&>(*cell).eventNameLabel->get_text());
         return titles;
     }
 
