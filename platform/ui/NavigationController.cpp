@@ -12,7 +12,7 @@ struct NavigationController::Page {
     AdwLeaflet* leaflet = nullptr;
     GtkWidget* box = nullptr;
     GtkWidget* headerBar = nullptr;
-    GtkWidget* windowTitle = nullptr;
+    GtkWidget* titleLabel = nullptr;
     Gtk::Button* backButton = nullptr;
     GtkWidget* leftItems = nullptr;
     GtkWidget* rightItems = nullptr;
@@ -73,8 +73,14 @@ NavigationController::Page& NavigationController::makePage(const std::shared_ptr
 
     page->headerBar = adw_header_bar_new();
     gtk_widget_add_css_class(page->headerBar, "navigation-bar");
-    page->windowTitle = adw_window_title_new(controller->title().c_str(), nullptr);
-    adw_header_bar_set_title_widget(ADW_HEADER_BAR(page->headerBar), page->windowTitle);
+    // The bar's title as a header bar shows it, but one that may shrink to an
+    // ellipsis: a window title keeps five characters, and with large text at
+    // phone width the bar's buttons and the window's own would then not fit.
+    page->titleLabel = gtk_label_new(controller->title().c_str());
+    gtk_label_set_single_line_mode(GTK_LABEL(page->titleLabel), TRUE);
+    gtk_label_set_ellipsize(GTK_LABEL(page->titleLabel), PANGO_ELLIPSIZE_END);
+    gtk_widget_add_css_class(page->titleLabel, "title");
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(page->headerBar), page->titleLabel);
     if (!pages_.empty()) {
         page->backButton = Gtk::make_managed<Gtk::Button>();
         page->backButton->set_icon_name("go-previous-symbolic");
@@ -97,9 +103,9 @@ NavigationController::Page& NavigationController::makePage(const std::shared_ptr
     gtk_widget_set_vexpand(view, TRUE);
     gtk_box_append(GTK_BOX(page->box), view);
 
-    GtkWidget* windowTitle = page->windowTitle;
-    controller->titleChanged_ = [windowTitle](const std::string& title) {
-        adw_window_title_set_title(ADW_WINDOW_TITLE(windowTitle), title.c_str());
+    GtkWidget* titleLabel = page->titleLabel;
+    controller->titleChanged_ = [titleLabel](const std::string& title) {
+        gtk_label_set_text(GTK_LABEL(titleLabel), title.c_str());
     };
     controller->navigationController_ = this;
     adw_leaflet_append(leaflet_, page->box);
@@ -214,7 +220,7 @@ std::string NavigationController::barTitle(const ViewController& controller) con
     const Page* page = pageOf(controller);
     if (!page)
         return {};
-    const char* title = adw_window_title_get_title(ADW_WINDOW_TITLE(page->windowTitle));
+    const char* title = gtk_label_get_text(GTK_LABEL(page->titleLabel));
     return title ? title : "";
 }
 
