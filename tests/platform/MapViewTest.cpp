@@ -62,10 +62,6 @@ const std::string& tileCache()
     return folder.path;
 }
 const bool cacheSetEarly = !tileCache().empty();
-// GTK keeps the accessible properties in a test context (the screen tests'
-// GTK_A11Y=none keeps none), so that the test reads the names that a screen
-// reader would get.
-const bool accessibleContext = g_setenv("GTK_A11Y", "test", TRUE);
 
 // Nothing listens there: tiles fail at once and the map stays blank.
 const std::string closedPortTiles = "http://127.0.0.1:9/tiles/{z}/{x}/{y}.png";
