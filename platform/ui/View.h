@@ -37,13 +37,18 @@ struct AttributedString {
 
 // The view properties that the screens set, in GTK terms: alpha is the
 // opacity; user interaction is whether the view takes pointer, touch and
-// keyboard input (without looking insensitive); hidden is not visible.
+// keyboard input (without looking insensitive: assistive technology hears
+// that the view and everything in it is disabled and not focusable); hidden
+// is not visible.
 void setAlpha(Gtk::Widget& view, double alpha);
 double alpha(const Gtk::Widget& view);
 void setUserInteractionEnabled(Gtk::Widget& view, bool enabled);
 bool isUserInteractionEnabled(const Gtk::Widget& view);
 void setHidden(Gtk::Widget& view, bool hidden);
 bool isHidden(const Gtk::Widget& view);
+
+// What assistive technology calls the view (its accessible label).
+void setAccessibilityLabel(Gtk::Widget& view, const std::string& label);
 
 // The colour of a view's text and symbolic icons (a tint), applied through a
 // style provider of the view's own. Read back with foregroundColor().
