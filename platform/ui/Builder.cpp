@@ -1,5 +1,7 @@
 #include "platform/ui/Builder.h"
 
+#include "platform/ui/ScrollView.h"
+
 #include <fmt/format.h>
 
 namespace vantelo::ui {
@@ -14,13 +16,22 @@ std::string uiResourcePath(const std::string& fileName)
     return std::string(VANTELO_RESOURCE_PREFIX) + "/ui/" + fileName;
 }
 
+namespace {
+
+// The layer's own widget classes that scene files name.
+void registerLayerTypes() { g_type_ensure(scrollViewGetType()); }
+
+}  // namespace
+
 Glib::RefPtr<Gtk::Builder> loadBuilderFromBundle(const std::string& fileName)
 {
+    registerLayerTypes();
     return Gtk::Builder::create_from_resource(uiResourcePath(fileName));
 }
 
 Glib::RefPtr<Gtk::Builder> loadBuilderFromString(const std::string& xml)
 {
+    registerLayerTypes();
     return Gtk::Builder::create_from_string(xml);
 }
 
