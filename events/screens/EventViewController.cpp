@@ -53,6 +53,7 @@ void EventViewController::viewDidLoad()
     sortPicker->setDataSource(this);
     ui::setHidden(sortPicker->widget(), false);
     sortPickerData = {"Time", "Distance", "Type"};
+    sortPicker->setAccessibilityLabel("Sort order");
     ui::setHidden(*doneSortButton, true);
     newEventButton->setTintColor(ui::Color::whiteColor());
     randomEventButton->setTintColor(ui::Color::whiteColor());
@@ -135,6 +136,10 @@ void EventViewController::didSelectRow(ui::PickerView&, std::int64_t row, std::i
 
 void EventViewController::sortButtonPressed()
 {
+    // Sort disables itself while it may hold the keyboard focus, which would
+    // then go nowhere: the focus moves first to the picker's chosen row.
+    ui::setHidden(sortPicker->widget(), false);
+    sortPicker->becomeFirstResponder();
     sortButton->setEnabled(false);
     filterButton->setEnabled(false);
     ui::setAlpha(tableView->listBox(), 0.1);
@@ -156,6 +161,8 @@ void EventViewController::doneSortButtonPressed()
     ui::setUserInteractionEnabled(tableView->listBox(), true);
     sortButton->setEnabled(true);
     filterButton->setEnabled(true);
+    // Done has gone with the picker: the keyboard goes back to where it came from.
+    sortButton->button().grab_focus();
 }
 
 void EventViewController::selectRandEvent(const ui::Sender& sender)
