@@ -14,6 +14,7 @@ missing.
 
 Runs inside its own D-Bus session (dbus-run-session) with the AT-SPI bus,
 on a display of its own (the synthesised keys go to the focused window).
+VANTELO_A11Y_VERBOSE=1 prints the keyboard's moves, stop by stop.
 """
 
 import argparse
@@ -144,22 +145,27 @@ def missing_names(tree):
 class Keyboard:
     """Presses keys in the app and follows the keyboard focus from the events."""
 
+    # How long a key may take to move the focus before it counts as not moving it.
+    SETTLE_SECONDS = 0.12
+
     def __init__(self, window):
         self.window = window
         self.focused = None
         self.presses = 0
+        self.events = 0
         self.listener = Atspi.EventListener.new(self._focus_changed)
         self.listener.register("object:state-changed:focused")
 
     def _focus_changed(self, event):
+        self.events += 1
         if event.detail1:
             self.focused = event.source
         elif self.focused is not None and event.source.path == self.focused.path:
             self.focused = None
 
     def _round_trip(self):
-        # A call that the app answers from its main loop: the focus events of
-        # the key, sent before the answer on the same connection, are in.
+        # A call that the app answers from its main loop: focus events sent
+        # before the answer, on the same connection, are in once it returns.
         self.window.get_extents(Atspi.CoordType.WINDOW)
         pump()
 
@@ -167,12 +173,19 @@ class Keyboard:
         return self.focused.path if self.focused is not None else NOWHERE
 
     def press(self, key):
+        self.events = 0
         Atspi.generate_keyboard_event(KEYS[key], None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
         self.presses += 1
-        time.sleep(0.03)
-        self._round_trip()
-        time.sleep(0.01)
-        self._round_trip()
+        deadline = time.monotonic() + self.SETTLE_SECONDS
+        while time.monotonic() < deadline:
+            time.sleep(0.01)
+            self._round_trip()
+            if self.events:
+                # The focus moved: let the rest of the move (the new stop after
+                # the old one's loss, or the other way round) come in.
+                time.sleep(0.02)
+                self._round_trip()
+                break
         return self.focus_key()
 
 
