@@ -47,8 +47,8 @@ CONTROL_ROLES = {
     Role.TEXT, Role.ENTRY, Role.PASSWORD_TEXT,
 }
 # Named as well, though the keyboard goes to their rows, not to them; an
-# image either says what it shows or is marked decorative (then it is not in
-# the tree at all).
+# image either says what it shows (by name or description) or is marked
+# decorative (then it is not in the tree at all).
 NAMED_ROLES = CONTROL_ROLES | {Role.LIST, Role.LIST_BOX, Role.TABLE, Role.TREE, Role.TREE_TABLE, Role.IMAGE}
 
 # A name that only repeats the widget's class says nothing to a person.
@@ -83,8 +83,11 @@ def pump(seconds=0.0):
 
 def states_of(node):
     state_set = node.get_state_set()
-    return {state for state in (State.VISIBLE, State.SHOWING, State.SENSITIVE, State.ENABLED,
-                                State.FOCUSABLE, State.FOCUSED) if state_set.contains(state)}
+    return {state for state in (State.VISIBLE, State.SENSITIVE, State.FOCUSED) if state_set.contains(state)}
+
+
+def says_nothing(name):
+    return not name or TOOLKIT_TYPE_NAME.match(name)
 
 
 def describe_name(name):
@@ -94,31 +97,32 @@ def describe_name(name):
 class Tree:
     """A snapshot of the window's accessibility tree."""
 
-    Node = collections.namedtuple("Node", "accessible key path role role_name name states parent")
+    Node = collections.namedtuple("Node", "accessible key path role role_name name description states")
 
     def __init__(self, window):
         self.nodes = []
         self.by_key = {}
-        self._add(window, "", None)
+        self._add(window, "")
 
-    def _add(self, accessible, parent_path, parent):
+    def _add(self, accessible, parent_path):
         try:
             role = accessible.get_role()
             role_name = accessible.get_role_name()
             name = (accessible.get_name() or "").strip()
+            description = (accessible.get_description() or "").strip()
             index = accessible.get_index_in_parent()
             states = states_of(accessible)
             count = accessible.get_child_count()
         except GLib.Error:
             return  # gone while walking
         path = f"{parent_path}/{role_name}[{index}]"
-        node = Tree.Node(accessible, accessible.path, path, role, role_name, name, states, parent)
+        node = Tree.Node(accessible, accessible.path, path, role, role_name, name, description, states)
         self.nodes.append(node)
         self.by_key[node.key] = node
         for i in range(count):
             child = accessible.get_child_at_index(i)
             if child is not None:
-                self._add(child, path, node)
+                self._add(child, path)
 
 
 def path_of(accessible):
@@ -134,6 +138,8 @@ def missing_names(tree):
     failures = []
     for node in tree.nodes:
         if node.role not in NAMED_ROLES or State.VISIBLE not in node.states:
+            continue
+        if node.role == Role.IMAGE and node.description:
             continue
         if not node.name:
             failures.append(f"{node.role_name} at {node.path}: no accessible name")
@@ -280,10 +286,11 @@ def keyboard_failures(tree, keyboard):
             failures.append(f"{key} from {label(source)}: the keyboard focus goes nowhere")
 
     for key, accessible in seen.items():
-        if key == NOWHERE:
+        # Stops of the roles that need a name are reported with the tree.
+        if key == NOWHERE or accessible.get_role() in NAMED_ROLES:
             continue
         name = (accessible.get_name() or "").strip()
-        if not name or TOOLKIT_TYPE_NAME.match(name):
+        if says_nothing(name):
             failures.append(f"{accessible.get_role_name()} at {path_of(accessible)}: a focus stop without a name"
                             f" ({describe_name(name)})")
 
