@@ -31,7 +31,7 @@ struct CheckedScreen {
     BringUp bringUp;  // none: the screen at launch
 };
 
-EventViewController& eventList(ui::NavigationController& navigation)
+EventViewController& listScreen(ui::NavigationController& navigation)
 {
     auto* list = dynamic_cast<EventViewController*>(navigation.viewControllers().front().get());
     if (!list)
@@ -61,7 +61,7 @@ BringUp pushScene(const char* scene, std::function<void(Destination&)> handOver)
 const std::vector<CheckedScreen> checkedScreens = {
     {"EventList", {}},
     {"EventListSorting", [](ui::NavigationController& navigation) {
-         g_signal_emit_by_name(eventList(navigation).sortButton->button().gobj(), "clicked");
+         g_signal_emit_by_name(listScreen(navigation).sortButton->button().gobj(), "clicked");
      }},
 };
 
