@@ -13,6 +13,7 @@ packages=(
   libgdk-pixbuf-2.0-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus libgtk-4-bin desktop-file-utils appstream
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   locales fonts-dejavu-core librsvg2-common
   chromium chromium-driver python3-selenium python3-pil
   "$@"

@@ -59,6 +59,7 @@ void EventViewController::viewDidLoad()
     sortPicker->setDataSource(this);
     ui::setHidden(sortPicker->widget(), false);
     sortPickerData = {"Time", "Distance", "Type"};
+    sortPicker->setAccessibilityLabel("Sort order");
     ui::setHidden(*doneSortButton, true);
     newEventButton->setTintColor(ui::Color::whiteColor());
     randomEventButton->setTintColor(ui::Color::whiteColor());
@@ -140,6 +141,10 @@ void EventViewController::didSelectRow(ui::PickerView&, std::int64_t row, std::i
 
 void EventViewController::sortButtonPressed()
 {
+    // Sort disables itself while it may hold the keyboard focus, which would
+    // then go nowhere: the focus moves first to the picker's chosen row.
+    ui::setHidden(sortPicker->widget(), false);
+    sortPicker->becomeFirstResponder();
     sortButton->setEnabled(false);
     filterButton->setEnabled(false);
     ui::setAlpha(tableView->listView(), 0.1);
@@ -161,6 +166,8 @@ void EventViewController::doneSortButtonPressed()
     ui::setUserInteractionEnabled(tableView->listView(), true);
     sortButton->setEnabled(true);
     filterButton->setEnabled(true);
+    // Done has gone with the picker: the keyboard goes back to where it came from.
+    sortButton->button().grab_focus();
 }
 
 void EventViewController::selectRandEvent(const ui::Sender& sender)

@@ -1,5 +1,6 @@
 #include "platform/ui/Builder.h"
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLayout.h"
 
 #include <fmt/format.h>
@@ -16,15 +17,26 @@ std::string uiResourcePath(const std::string& fileName)
     return std::string(VANTELO_RESOURCE_PREFIX) + "/ui/" + fileName;
 }
 
-Glib::RefPtr<Gtk::Builder> loadBuilderFromBundle(const std::string& fileName)
+namespace {
+
+// The layer's own widget classes that scene files name.
+void registerLayerTypes()
 {
     ensureLayerWidgetTypes();
+    g_type_ensure(scrollViewGetType());
+}
+
+}  // namespace
+
+Glib::RefPtr<Gtk::Builder> loadBuilderFromBundle(const std::string& fileName)
+{
+    registerLayerTypes();
     return Gtk::Builder::create_from_resource(uiResourcePath(fileName));
 }
 
 Glib::RefPtr<Gtk::Builder> loadBuilderFromString(const std::string& xml)
 {
-    ensureLayerWidgetTypes();
+    registerLayerTypes();
     return Gtk::Builder::create_from_string(xml);
 }
 

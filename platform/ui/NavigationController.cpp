@@ -7,6 +7,62 @@
 
 namespace vantelo::ui {
 
+namespace {
+
+const char* const watchedWindowKey = "vantelo-window-buttons-watched";
+const char* const pendingKey = "vantelo-window-buttons-pending";
+
+void makeWindowButtonsFocusable(GtkWidget* widget)
+{
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_WINDOW_CONTROLS(child) || GTK_IS_WINDOW_CONTROLS(widget))
+            gtk_widget_set_can_focus(child, TRUE);
+        makeWindowButtonsFocusable(child);
+    }
+}
+
+// After the header bar's own handler of the change has made the buttons anew.
+void makeWindowButtonsFocusableSoon(GtkWidget* headerBar)
+{
+    if (g_object_get_data(G_OBJECT(headerBar), pendingKey))
+        return;
+    g_object_set_data(G_OBJECT(headerBar), pendingKey, GINT_TO_POINTER(1));
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        +[](gpointer bar) -> gboolean {
+            g_object_set_data(G_OBJECT(bar), pendingKey, nullptr);
+            makeWindowButtonsFocusable(GTK_WIDGET(bar));
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(headerBar), g_object_unref);
+}
+
+// GTK makes the window buttons of a header bar (close, and minimise and
+// maximise where the desktop shows them) no focus stops, so the keyboard
+// could not reach them. The header bar makes them anew when the window's
+// state or the desktop's button layout changes: each time, they are made
+// focusable again.
+void keepWindowButtonsFocusable(GtkWidget* headerBar)
+{
+    g_signal_connect(headerBar, "map", G_CALLBACK(+[](GtkWidget* bar, gpointer) {
+        makeWindowButtonsFocusable(bar);
+        GtkRoot* window = gtk_widget_get_root(bar);
+        if (!GTK_IS_WINDOW(window) || g_object_get_data(G_OBJECT(bar), watchedWindowKey) == window)
+            return;
+        g_object_set_data(G_OBJECT(bar), watchedWindowKey, window);
+        g_signal_connect_object(window, "notify", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer watching) {
+            makeWindowButtonsFocusableSoon(GTK_WIDGET(watching));
+        }), bar, GConnectFlags(0));
+        g_signal_connect_object(gtk_widget_get_settings(bar), "notify::gtk-decoration-layout",
+                                G_CALLBACK(+[](GObject*, GParamSpec*, gpointer watching) {
+                                    makeWindowButtonsFocusableSoon(GTK_WIDGET(watching));
+                                }),
+                                bar, GConnectFlags(0));
+    }), nullptr);
+}
+
+}  // namespace
+
 struct NavigationController::Page {
     std::shared_ptr<ViewController> controller;
     AdwLeaflet* leaflet = nullptr;
@@ -73,6 +129,7 @@ NavigationController::Page& NavigationController::makePage(const std::shared_ptr
 
     page->headerBar = adw_header_bar_new();
     gtk_widget_add_css_class(page->headerBar, "navigation-bar");
+    keepWindowButtonsFocusable(page->headerBar);
     // The bar's title as a header bar shows it, but one that may shrink to an
     // ellipsis: a window title keeps five characters, and with large text at
     // phone width the bar's buttons and the window's own would then not fit.

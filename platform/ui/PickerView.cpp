@@ -37,9 +37,12 @@ void PickerView::layoutIfNeeded()
 
 void PickerView::clear()
 {
+    // Rows that go are no choice of the user's.
+    selectingFromCode_ = true;
     for (Component& component : components_)
         container_.remove(*component.list);
     components_.clear();
+    selectingFromCode_ = false;
 }
 
 void PickerView::reloadAllComponents()
@@ -62,6 +65,8 @@ void PickerView::reloadAllComponents()
         component.list->add_css_class("picker-component");
         component.list->signal_row_activated().connect(
             [this, c](Gtk::ListBoxRow* row) { rowActivated(row, c); });
+        component.list->signal_row_selected().connect(
+            [this, c](Gtk::ListBoxRow* row) { rowSelected(row, c); });
 
         const std::int64_t rows = std::max<std::int64_t>(0, dataSource_->numberOfRowsInComponent(*this, c));
         for (std::int64_t r = 0; r < rows; ++r) {
@@ -78,17 +83,56 @@ void PickerView::reloadAllComponents()
 
             auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
             row->set_child(*label);
+            ui::setAccessibilityLabel(*row, label->get_text());
             component.list->append(*row);
             component.rows.push_back(row);
             component.labels.push_back(label);
         }
         const std::int64_t keep = c < static_cast<std::int64_t>(previousSelection.size()) ? previousSelection[c] : 0;
         component.selected = rows == 0 ? -1 : std::clamp<std::int64_t>(keep, 0, rows - 1);
-        if (component.selected >= 0)
-            component.list->select_row(*component.rows[static_cast<std::size_t>(component.selected)]);
+        showSelection(component);
         container_.append(*component.list);
         components_.push_back(std::move(component));
     }
+    labelComponents();
+}
+
+void PickerView::setAccessibilityLabel(std::string label)
+{
+    accessibilityLabel_ = std::move(label);
+    ui::setAccessibilityLabel(container_, accessibilityLabel_);
+    labelComponents();
+}
+
+void PickerView::labelComponents()
+{
+    if (accessibilityLabel_.empty())
+        return;
+    for (std::size_t c = 0; c < components_.size(); ++c) {
+        // One column is the picker itself; several are told apart by number.
+        const std::string label =
+            components_.size() == 1 ? accessibilityLabel_ : accessibilityLabel_ + ", column " + std::to_string(c + 1);
+        ui::setAccessibilityLabel(*components_[c].list, label);
+    }
+}
+
+void PickerView::showSelection(Component& component)
+{
+    selectingFromCode_ = true;
+    if (component.selected >= 0)
+        component.list->select_row(*component.rows[static_cast<std::size_t>(component.selected)]);
+    else
+        component.list->unselect_all();
+    selectingFromCode_ = false;
+}
+
+bool PickerView::becomeFirstResponder()
+{
+    layoutIfNeeded();
+    if (components_.empty() || components_.front().selected < 0)
+        return false;
+    const Component& first = components_.front();
+    return first.rows[static_cast<std::size_t>(first.selected)]->grab_focus();
 }
 
 std::int64_t PickerView::numberOfRowsInComponent(std::int64_t component) const
@@ -113,7 +157,7 @@ void PickerView::selectRow(std::int64_t row, std::int64_t component, bool animat
         return;
     Component& target = components_[static_cast<std::size_t>(component)];
     target.selected = row;
-    target.list->select_row(*target.rows[static_cast<std::size_t>(row)]);
+    showSelection(target);
 }
 
 void PickerView::setShowsSelectionIndicator(bool shows)
@@ -141,15 +185,35 @@ std::string PickerView::titleText(std::int64_t row, std::int64_t component) cons
 
 void PickerView::rowActivated(Gtk::ListBoxRow* row, std::int64_t component)
 {
+    const auto& rows = components_[static_cast<std::size_t>(component)].rows;
+    auto found = std::find(rows.begin(), rows.end(), row);
+    if (found != rows.end())
+        choose(static_cast<std::int64_t>(found - rows.begin()), component);
+}
+
+void PickerView::rowSelected(Gtk::ListBoxRow* row, std::int64_t component)
+{
+    if (selectingFromCode_)
+        return;
     Component& target = components_[static_cast<std::size_t>(component)];
     auto found = std::find(target.rows.begin(), target.rows.end(), row);
-    if (found == target.rows.end())
+    if (found == target.rows.end()) {
+        // A wheel always rests on a row: nothing unselects the chosen one.
+        showSelection(target);
         return;
-    const auto index = static_cast<std::int64_t>(found - target.rows.begin());
-    target.selected = index;
-    target.list->select_row(*row);
+    }
+    choose(static_cast<std::int64_t>(found - target.rows.begin()), component);
+}
+
+void PickerView::choose(std::int64_t row, std::int64_t component)
+{
+    Component& target = components_[static_cast<std::size_t>(component)];
+    if (row == target.selected)
+        return;
+    target.selected = row;
+    showSelection(target);
     if (delegate_)
-        delegate_->didSelectRow(*this, index, component);
+        delegate_->didSelectRow(*this, row, component);
 }
 
 }  // namespace vantelo::ui

@@ -36,7 +36,9 @@ public:
 
 // A picker in place of the spinning wheel: each component is a column of
 // tappable rows in a box of the scene, one row selected. The rows are built
-// from the data source when the picker is first shown or reloaded.
+// from the data source when the picker is first shown or reloaded. Choosing a
+// row (a tap, Return, or the arrow keys moving the selection, as the wheel
+// settling on a row) tells the delegate.
 class PickerView : public SceneAdapter {
 public:
     explicit PickerView(Gtk::Box& container);
@@ -57,6 +59,14 @@ public:
     // Selects from code: the delegate is not told, as with the platform's picker.
     void selectRow(std::int64_t row, std::int64_t component, bool animated);
 
+    // Gives the keyboard focus to the selected row of the first component.
+    // False when the picker has no row or cannot take the focus.
+    bool becomeFirstResponder();
+
+    // What assistive technology calls the picker and each of its columns.
+    void setAccessibilityLabel(std::string label);
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+
     void setShowsSelectionIndicator(bool shows);
     bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
 
@@ -73,6 +83,12 @@ private:
     };
 
     void rowActivated(Gtk::ListBoxRow* row, std::int64_t component);
+    void rowSelected(Gtk::ListBoxRow* row, std::int64_t component);
+    // The user chose the row: the delegate hears of it when the choice changed.
+    void choose(std::int64_t row, std::int64_t component);
+    // Selects from code, quietly.
+    void showSelection(Component& component);
+    void labelComponents();
     void clear();
 
     Gtk::Box& container_;
@@ -81,6 +97,8 @@ private:
     std::vector<Component> components_;
     bool loaded_ = false;
     bool showsSelectionIndicator_ = false;
+    bool selectingFromCode_ = false;
+    std::string accessibilityLabel_;
 };
 
 }  // namespace vantelo::ui

@@ -20,7 +20,7 @@ GType wrapBoxGetType();
 // than also at full width and at no width.
 GType textColumnGetType();
 
-// Registers the widget types of our layer that scene files name.
+// Registers the text layout widget types, which scene and cell files name.
 void ensureLayerWidgetTypes();
 
 }  // namespace vantelo::ui

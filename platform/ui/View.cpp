@@ -17,6 +17,8 @@ namespace vantelo::ui {
 namespace {
 
 const char* const foregroundKey = "vantelo-foreground";
+const char* const focusableKey = "vantelo-focusable-with-interaction";
+const char* const noInteractionKey = "vantelo-no-interaction";
 
 struct Foreground {
     Color color;
@@ -28,6 +30,30 @@ int channel255(double value) { return static_cast<int>(std::lround(std::clamp(va
 guint16 channel16(double value)
 {
     return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535.0));
+}
+
+// Assistive technology reads each widget's own states, and GTK reports a
+// widget sensitive and focusable by its own properties alone: so every widget
+// in a view that takes no input says that it is disabled and not focusable,
+// until the view takes input again. A widget inside that takes no input by
+// itself keeps saying so.
+void announceInteraction(GtkWidget* widget, bool enabled)
+{
+    if (enabled) {
+        if (g_object_steal_data(G_OBJECT(widget), focusableKey))
+            gtk_widget_set_focusable(widget, TRUE);
+        if (gtk_widget_get_sensitive(widget))
+            gtk_accessible_reset_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_DISABLED);
+    } else {
+        if (gtk_widget_get_focusable(widget)) {
+            g_object_set_data(G_OBJECT(widget), focusableKey, GINT_TO_POINTER(1));
+            gtk_widget_set_focusable(widget, FALSE);
+        }
+        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_DISABLED, TRUE, -1);
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        if (!enabled || !g_object_get_data(G_OBJECT(child), noInteractionKey))
+            announceInteraction(child, enabled);
 }
 
 }  // namespace
@@ -46,16 +72,18 @@ void setUserInteractionEnabled(Gtk::Widget& view, bool enabled)
     // Neither pointer nor keyboard reaches the view or anything inside it.
     view.set_can_target(enabled);
     view.set_can_focus(enabled);
+    g_object_set_data(G_OBJECT(view.gobj()), noInteractionKey, enabled ? nullptr : GINT_TO_POINTER(1));
+    announceInteraction(view.gobj(), enabled);
 }
 bool isUserInteractionEnabled(const Gtk::Widget& view) { return view.get_can_target(); }
-
-void setHidden(Gtk::Widget& view, bool hidden) { view.set_visible(!hidden); }
-bool isHidden(const Gtk::Widget& view) { return !view.get_visible(); }
 
 void setAccessibilityLabel(Gtk::Widget& view, const std::string& label)
 {
     gtk_accessible_update_property(GTK_ACCESSIBLE(view.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
 }
+
+void setHidden(Gtk::Widget& view, bool hidden) { view.set_visible(!hidden); }
+bool isHidden(const Gtk::Widget& view) { return !view.get_visible(); }
 
 void setForegroundColor(Gtk::Widget& view, const Color& color)
 {

@@ -37,7 +37,9 @@ struct AttributedString {
 
 // The view properties that the screens set, in GTK terms: alpha is the
 // opacity; user interaction is whether the view takes pointer, touch and
-// keyboard input (without looking insensitive); hidden is not visible.
+// keyboard input (without looking insensitive: assistive technology hears
+// that the view and everything in it is disabled and not focusable); hidden
+// is not visible.
 void setAlpha(Gtk::Widget& view, double alpha);
 double alpha(const Gtk::Widget& view);
 void setUserInteractionEnabled(Gtk::Widget& view, bool enabled);

@@ -298,6 +298,49 @@ TEST_F(EventListScreenTest, SortButtonOpensChoosingAndDoneReturnsToBrowsing)
     EXPECT_EQ(shownTitles(), byStartTime);
 }
 
+TEST_F(EventListScreenTest, KeyboardChoiceInThePickerIsWhatDoneSortsBy)
+{
+    tap(list->sortButton->button());
+    settle();
+    auto* picker = dynamic_cast<Gtk::ListBox*>(list->sortPicker->rowWidget(0, 0)->get_parent());
+    ASSERT_NE(picker, nullptr);
+    // The Down key, twice, on the picker's chosen row.
+    for (int press = 0; press < 2; ++press)
+        g_signal_emit_by_name(picker->gobj(), "move-cursor", GTK_MOVEMENT_DISPLAY_LINES, 1, FALSE, FALSE);
+    settle();
+
+    EXPECT_EQ(list->sortPicker->selectedRowInComponent(0), 2);
+    EXPECT_EQ(list->nextSort, 2);
+    tapDone();
+    EXPECT_EQ(shownTitles(), byTypeFromStore);
+}
+
+TEST_F(EventListScreenTest, FocusGoesIntoThePickerOnSortAndBackToSortOnDone)
+{
+    Gtk::Window& window = host->window();
+    Gtk::Button& sort = list->sortButton->button();
+    for (std::int64_t chosen : {1, 2}) {
+        SCOPED_TRACE(chosen);
+        sort.grab_focus();
+        tap(sort);
+        settle();
+        // Sort is disabled now; the focus went first to the picker's chosen row.
+        EXPECT_EQ(window.get_focus(), list->sortPicker->rowWidget(list->nextSort, 0));
+
+        // The dimmed table is no focus stop: Tab goes round without entering it.
+        for (int press = 0; press < 12; ++press) {
+            window.child_focus(Gtk::DirectionType::TAB_FORWARD);
+            Gtk::Widget* focus = window.get_focus();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(focus->is_ancestor(list->tableView->listView())) << "Tab reached a row of the dimmed table";
+        }
+
+        tap(*list->sortPicker->rowWidget(chosen, 0));
+        tapDone();
+        EXPECT_EQ(window.get_focus(), &sort);
+    }
+}
+
 TEST_F(EventListScreenTest, PickerChoiceWaitsForDoneOrTheNextRebuild)
 {
     chooseSort(1);
