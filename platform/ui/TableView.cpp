@@ -224,19 +224,15 @@ TableView::TableView(Gtk::ListView& listView)
       rows_(platform::GObjectHandle<GObject>::adopt(G_OBJECT(g_object_new(tableRowsType(), nullptr)))),
       lifetime_(std::make_shared<TableView*>(this))
 {
-    g_object_ref(rows_.get());  // the selection takes one reference
-    selection_ = platform::GObjectHandle<GtkSingleSelection>::adopt(gtk_single_selection_new(G_LIST_MODEL(rows_.get())));
-    gtk_single_selection_set_autoselect(selection_.get(), FALSE);
-    gtk_single_selection_set_can_unselect(selection_.get(), TRUE);
-    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
+    // The table keeps the selection itself: GTK would select the row that the
+    // pointer hovers (rows activate on a single click) and every row that the
+    // keyboard focus moves to. Its rows stay selectable all the same, since
+    // GTK lets only a selectable row take the keyboard focus.
+    g_object_ref(rows_.get());  // the selection model takes one reference
+    selection_ = platform::GObjectHandle<GtkNoSelection>::adopt(gtk_no_selection_new(G_LIST_MODEL(rows_.get())));
 
     factory_ = platform::GObjectHandle<GtkListItemFactory>::adopt(gtk_signal_list_item_factory_new());
     auto* factory = factory_.get();
-    connections_.emplace_back(factory, "setup", G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
-                                  // Rows are selected by the table, not by the pointer hovering them.
-                                  gtk_list_item_set_selectable(item, FALSE);
-                              }),
-                              this);
     connections_.emplace_back(factory, "bind", G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
                                   static_cast<TableView*>(self)->bind(item);
                               }),
@@ -249,11 +245,6 @@ TableView::TableView(Gtk::ListView& listView)
     connections_.emplace_back(factory, "teardown",
                               G_CALLBACK(+[](GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
                                   static_cast<TableView*>(self)->teardown(item);
-                              }),
-                              this);
-    connections_.emplace_back(selection_.get(), "selection-changed",
-                              G_CALLBACK(+[](GtkSelectionModel*, guint, guint, gpointer self) {
-                                  static_cast<TableView*>(self)->updateSelectionOfShownCells(false);
                               }),
                               this);
     connections_.emplace_back(listView_.gobj(), "activate", G_CALLBACK(+[](GtkListView*, guint position, gpointer self) {
@@ -456,11 +447,7 @@ void TableView::fill(GtkListItem* item, unsigned position)
         setStyleClass(row, "last-row", position + 1 == rowCount_);
         setStyleClass(row, "section-start", position > 0 && indexPath.row == 0);
     }
-    const bool selected = gtk_list_item_get_selected(item);
-    if (cell->selected_ != selected) {
-        cell->selected_ = selected;
-        cell->setSelected(selected, false);
-    }
+    showSelection(*cell, position == selectedPosition_, false);
     announce(*cell);
 }
 
@@ -493,10 +480,7 @@ void TableView::empty(GtkListItem* item)
     if (auto found = shown_.find(cell->position_); found != shown_.end() && found->second == cell)
         shown_.erase(found);
     cell->indexPath_.reset();
-    if (cell->selected_) {
-        cell->selected_ = false;
-        cell->setSelected(false, false);
-    }
+    showSelection(*cell, false, false);
     // It waits in this row's widget: the next fill of the row takes it back.
     release(*cell);
 }
@@ -519,7 +503,7 @@ void TableView::layoutIfNeeded()
 void TableView::reloadData()
 {
     loaded_ = true;
-    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
+    selectedPosition_ = GTK_INVALID_LIST_POSITION;
 
     sectionStarts_.clear();
     unsigned total = 0;
@@ -728,7 +712,7 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
     return cell.indexPath_;
 }
 
-unsigned TableView::selectedPosition() const { return gtk_single_selection_get_selected(selection_.get()); }
+unsigned TableView::selectedPosition() const { return selectedPosition_; }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
@@ -743,7 +727,7 @@ void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated)
     const auto position = positionOf(indexPath);
     if (!position)
         return;
-    gtk_single_selection_set_selected(selection_.get(), *position);
+    selectedPosition_ = *position;
     updateSelectionOfShownCells(animated);
 }
 
@@ -752,19 +736,24 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
     const auto position = positionOf(indexPath);
     if (!position || selectedPosition() != *position)
         return;
-    gtk_single_selection_set_selected(selection_.get(), GTK_INVALID_LIST_POSITION);
+    selectedPosition_ = GTK_INVALID_LIST_POSITION;
     updateSelectionOfShownCells(animated);
 }
 
 void TableView::updateSelectionOfShownCells(bool animated)
 {
-    const unsigned selected = selectedPosition();
-    for (const auto& [position, cell] : shown_) {
-        const bool isSelected = position == selected;
-        if (cell->selected_ != isSelected) {
-            cell->selected_ = isSelected;
-            cell->setSelected(isSelected, animated);
-        }
+    for (const auto& [position, cell] : shown_)
+        showSelection(*cell, position == selectedPosition_, animated);
+}
+
+void TableView::showSelection(TableViewCell& cell, bool selected, bool animated)
+{
+    // The row's look follows the table's selection, not GTK's (which stays empty).
+    if (GtkWidget* row = gtk_widget_get_parent(cell.contentView_->gobj()))
+        setStyleClass(row, "selected", selected);
+    if (cell.selected_ != selected) {
+        cell.selected_ = selected;
+        cell.setSelected(selected, animated);
     }
 }
 

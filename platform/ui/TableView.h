@@ -184,6 +184,7 @@ private:
     void release(TableViewCell& cell);
     void announce(TableViewCell& cell);
     void updateSelectionOfShownCells(bool animated);
+    void showSelection(TableViewCell& cell, bool selected, bool animated);
     void rowActivated(unsigned position);
     TableViewCell& makeCell(TableViewCell::Pool& pool);
 
@@ -194,7 +195,8 @@ private:
     Gtk::ListView& listView_;
     platform::GObjectHandle<GtkListView> listViewRef_;
     platform::GObjectHandle<GObject> rows_;  // the list model: row count only
-    platform::GObjectHandle<GtkSingleSelection> selection_;
+    platform::GObjectHandle<GtkNoSelection> selection_;  // GTK's: never selects
+    unsigned selectedPosition_ = GTK_INVALID_LIST_POSITION;  // the table's
     platform::GObjectHandle<GtkListItemFactory> factory_;
     std::vector<platform::SignalConnection> connections_;
 

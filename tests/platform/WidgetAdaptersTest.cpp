@@ -148,6 +148,34 @@ TEST_F(WidgetAdaptersTest, RowTapSelectsAndTellsTheDelegateUntilDeselected)
     EXPECT_FALSE(second->isSelected());
 }
 
+// The keyboard reaches every row and moves from row to row; only activating
+// a row (Return, as a tap) selects it and tells the delegate.
+TEST_F(WidgetAdaptersTest, KeyboardReachesTheRowsAndOnlyActivationSelects)
+{
+    titles.titles = {"one", "two", "three"};
+    table->reloadData();
+    const std::vector<ui::TableViewCell*> cells = shownCells(*table);
+    ASSERT_EQ(cells.size(), 3u);
+    Gtk::Window& window = host->window();
+
+    // Tab into the list (the scroller around it is no concern of the table).
+    table->listView().child_focus(Gtk::DirectionType::TAB_FORWARD);
+    EXPECT_EQ(window.get_focus(), cells[0]->rowWidget());
+    window.child_focus(Gtk::DirectionType::DOWN);
+    EXPECT_EQ(window.get_focus(), cells[1]->rowWidget());
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_FALSE(cells[1]->isSelected());
+    EXPECT_TRUE(titles.selected.empty());
+
+    tap(*cells[1]);
+    settle();
+    EXPECT_EQ(titles.selected, (std::vector<ui::IndexPath>{{0, 1}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (ui::IndexPath{0, 1}));
+    EXPECT_TRUE(cells[1]->isSelected());
+    EXPECT_TRUE(cells[1]->rowWidget()->has_css_class("selected"));
+    EXPECT_FALSE(cells[0]->rowWidget()->has_css_class("selected"));
+}
+
 // Every row that the list shows in view holds its cell, filled for that row.
 void expectRowsInViewFilled(ui::TableView& table, const std::vector<std::string>& titles)
 {
