@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/View.h"
+
 #include <adwaita.h>
 #include <gtkmm/button.h>
 
@@ -142,6 +144,7 @@ NavigationController::Page& NavigationController::makePage(const std::shared_ptr
         page->backButton = Gtk::make_managed<Gtk::Button>();
         page->backButton->set_icon_name("go-previous-symbolic");
         page->backButton->set_tooltip_text("Back");
+        setAccessibilityLabel(*page->backButton, "Back");
         page->backButton->signal_clicked().connect(
             sigc::track_obj([this] { popViewControllerAnimated(true); }, *this));
         adw_header_bar_pack_start(ADW_HEADER_BAR(page->headerBar), GTK_WIDGET(page->backButton->gobj()));
@@ -190,6 +193,12 @@ void NavigationController::show(const Page& page, bool animated)
         adw_spring_params_unref(instant);
     }
     adw_leaflet_set_visible_child(leaflet_, page.box);
+    // Assistive technology reads the page on top alone: the pages under it
+    // are out of sight and out of the keyboard's reach until one comes back.
+    for (const auto& each : pages_)
+        gtk_accessible_update_state(GTK_ACCESSIBLE(each->box), GTK_ACCESSIBLE_STATE_HIDDEN, each->box != page.box, -1);
+    for (const auto& each : leaving_)
+        gtk_accessible_update_state(GTK_ACCESSIBLE(each->box), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
     if (saved) {
         adw_leaflet_set_child_transition_params(leaflet_, saved);
         adw_spring_params_unref(saved);
