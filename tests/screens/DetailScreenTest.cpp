@@ -302,10 +302,11 @@ TEST_F(DetailScreenTest, LongDescriptionAndCommentsScrollAsOnePageAtPhoneWidthWi
 
     // One scroller holds the details and the comments; the comments table is
     // as tall as all its rows, not a scroller of its own.
-    auto* page = dynamic_cast<Gtk::ScrolledWindow*>(
-        screen.eventDescriptionLabel->get_ancestor(Gtk::ScrolledWindow::get_type()));
+    // (GTK's own scroller type: the page's scroller is the layer's subclass of it.)
+    auto* page = Glib::wrap(GTK_SCROLLED_WINDOW(
+        gtk_widget_get_ancestor(GTK_WIDGET(screen.eventDescriptionLabel->gobj()), GTK_TYPE_SCROLLED_WINDOW)));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(table.get_ancestor(Gtk::ScrolledWindow::get_type()), page);
+    EXPECT_EQ(gtk_widget_get_ancestor(GTK_WIDGET(table.gobj()), GTK_TYPE_SCROLLED_WINDOW), GTK_WIDGET(page->gobj()));
     auto adjustment = page->get_vadjustment();
     EXPECT_GT(adjustment->get_upper(), 2 * adjustment->get_page_size());
     int minimum = 0;
