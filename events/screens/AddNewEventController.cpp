@@ -51,6 +51,7 @@ void AddNewEventController::connectOutlets(ui::Scene& scene)
 
     startTimePicker->setAccessibilityLabel("Start time");
     endTimePicker->setAccessibilityLabel("End time");
+    categoryPicker->setAccessibilityLabel("Category");
 
     // What the scene connects: the table's delegate, the category picker's
     // data source and the actions of the controls.
