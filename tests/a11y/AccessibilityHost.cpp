@@ -5,6 +5,8 @@
 // Prints "ready" on standard output once the screen shows and the main queue
 // is idle; the check then walks it over AT-SPI and ends the process.
 
+#include "events/model/EventStore.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "platform/MainQueue.h"
@@ -54,15 +56,44 @@ BringUp pushScene(const char* scene, std::function<void(Destination&)> handOver)
     };
 }
 
-// The screens the check walks, one line each. A later screen comes in as,
-// for example:
-//   {"EventDetail", pushScene<DetailEventDestination>(scenes::eventDetail,
-//        [](DetailEventDestination& details) { details.setDetailEvent(eventList()[0]); })},
+// A tap on a bar button of the screen on top, as a person gives it; its
+// segue hands over what the screen hands over.
+template <class Screen>
+BringUp tapBarButton(ui::BarButtonItem* Screen::*button)
+{
+    return [button](ui::NavigationController& navigation) {
+        auto* screen = dynamic_cast<Screen*>(navigation.topViewController());
+        if (!screen)
+            throw std::logic_error("the screen on top is not the one with that button");
+        g_signal_emit_by_name(((*screen).*button)->button().gobj(), "clicked");
+    };
+}
+
+// One step after the other, as a person goes from screen to screen.
+BringUp inTurn(std::vector<BringUp> steps)
+{
+    return [steps](ui::NavigationController& navigation) {
+        for (const BringUp& step : steps)
+            step(navigation);
+    };
+}
+
+BringUp showFoodtrucks()
+{
+    return pushScene<EventDetailViewController>(
+        scenes::eventDetail, [](EventDetailViewController& details) { details.setDetailEvent(eventList().at(0)); });
+}
+
+// The screens the check walks, one line each.
 const std::vector<CheckedScreen> checkedScreens = {
     {"EventList", {}},
     {"EventListSorting", [](ui::NavigationController& navigation) {
          g_signal_emit_by_name(listScreen(navigation).sortButton->button().gobj(), "clicked");
      }},
+    {"EventDetail", showFoodtrucks()},
+    {"Filter", tapBarButton(&EventViewController::filterButton)},
+    {"CheckIn", inTurn({showFoodtrucks(), tapBarButton(&EventDetailViewController::newEventButton)})},
+    {"AddNewEvent", tapBarButton(&EventViewController::newEventButton)},
 };
 
 class HostDelegate : public ui::ApplicationDelegate {
