@@ -6,6 +6,7 @@
 #include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/FilterViewController.h"
+#include "map/screens/MapViewController.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
 
@@ -180,6 +181,13 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
             filter->endTime = filterEndTime;
             filter->distance = filterDistance;
             filter->categories = filterCategories;
+        }
+        return;
+    }
+    if (segue.hasIdentifier("EventsMapSegue")) {
+        if (auto map = ui::handOverDestination<MapViewController>(segue)) {
+            map->events = myEvents;
+            map->route = false;
         }
         return;
     }

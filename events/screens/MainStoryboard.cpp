@@ -37,6 +37,8 @@ std::shared_ptr<ui::Storyboard> makeMainStoryboard()
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
     addFilterScene(*storyboard);
+    addMapScene(*storyboard);
+    addDirectionsScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);
     return storyboard;
 }

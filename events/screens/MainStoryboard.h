@@ -25,6 +25,14 @@ void addEventListScene(ui::Storyboard& storyboard);
 // unwind without identifier by Cancel, which hands nothing back.
 void addFilterScene(ui::Storyboard& storyboard);
 
+// The map scene, with the segues into it from the list ("EventsMapSegue", by
+// the map button) and out of it to an event's details ("SeeEventDetails").
+void addMapScene(ui::Storyboard& storyboard);
+
+// The directions scene, with "RouteMapSegue" on to the map and the map's
+// unwind back to it, which changes nothing.
+void addDirectionsScene(ui::Storyboard& storyboard);
+
 // The app's storyboard: every scene and segue; the event list comes first.
 std::shared_ptr<ui::Storyboard> makeMainStoryboard();
 
