@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus libgtk-4-bin desktop-file-utils appstream
   locales fonts-dejavu-core librsvg2-common
+  chromium chromium-driver python3-selenium python3-pil
   "$@"
 )
 

@@ -5,15 +5,33 @@
 #
 #   ./scripts/run.sh [APP ARGUMENTS...]
 #
-#   VANTELO_BROADWAY_PORT=8080        web port; by default the first free one from 8080
+#   VANTELO_BROADWAY_PORT=8080        web port (1 to 65535); by default the first free one from 8080
 #   VANTELO_BROADWAY_ADDRESS=0.0.0.0  serve beyond this machine (default 127.0.0.1;
 #                                     Broadway has no login, anyone who reaches it can use the app)
 #
 # Without a web map service configured (VANTELO_MAP_SERVICE_URL, or url in the
 # [map-service] group of the settings file) the map is served by the loopback
 # campus map service, which this script starts and stops.
+# Each run served to a browser is an app of its own, on its own display and
+# port, beside any other that runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+served=true
+if [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
+  served=false
+fi
+
+# A wrong port is said before the long install and build.
+requested_port=""
+if $served && [ -n "${VANTELO_BROADWAY_PORT:-}" ]; then
+  if ! [[ $VANTELO_BROADWAY_PORT =~ ^[0-9]{1,5}$ ]] || [ $((10#$VANTELO_BROADWAY_PORT)) -lt 1 ] ||
+    [ $((10#$VANTELO_BROADWAY_PORT)) -gt 65535 ]; then
+    echo "run.sh: VANTELO_BROADWAY_PORT must be a port number from 1 to 65535, not \"$VANTELO_BROADWAY_PORT\"" >&2
+    exit 1
+  fi
+  requested_port=$((10#$VANTELO_BROADWAY_PORT))
+fi
 
 ./scripts/install-deps.sh
 # The same build folder and type as scripts/test.sh, so the two share their work.
@@ -94,7 +112,7 @@ start_campus_map_service_unless_configured() {
 start_campus_map_service_unless_configured
 # ------------------------------------------------------------------------------
 
-if [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
+if ! $served; then
   if [ -z "$campus_map_service_pid" ]; then
     exec "$app" "$@"
   fi
@@ -129,8 +147,8 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
-if [ -n "${VANTELO_BROADWAY_PORT:-}" ]; then
-  port=$VANTELO_BROADWAY_PORT
+if [ -n "$requested_port" ]; then
+  port=$requested_port
   if port_in_use "$port"; then
     echo "run.sh: port $port is in use; choose another with VANTELO_BROADWAY_PORT" >&2
     exit 1
@@ -163,5 +181,7 @@ host=$address
 [ "$host" = "0.0.0.0" ] && host=$(hostname)
 echo "No display: the app is served to a web browser. Open http://$host:$port/ (Ctrl+C quits)."
 status=0
-GDK_BACKEND=broadway BROADWAY_DISPLAY=":$display" "$app" "$@" || status=$?
+# Its own instance: a launch that handed over to an app already running (on
+# another display) would leave this address with nothing behind it.
+GDK_BACKEND=broadway BROADWAY_DISPLAY=":$display" VANTELO_SEPARATE_INSTANCE=1 "$app" "$@" || status=$?
 exit "$status"

@@ -3,8 +3,8 @@
 #include "events/model/EventStore.h"
 #include "events/model/NumberText.h"
 #include "events/model/TimeHelpers.h"
-#include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/FilterViewController.h"
 #include "map/screens/MapViewController.h"
 #include "platform/MainQueue.h"
@@ -193,7 +193,7 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
     }
     if (!segue.hasIdentifier("DetailSegue"))
         return;
-    auto destination = std::dynamic_pointer_cast<DetailEventDestination>(segue.destination());
+    auto destination = ui::handOverDestination<EventDetailViewController>(segue);
     if (randomEventFlag) {
         if (!myEvents.empty() && destination)
             destination->setDetailEvent(myEvents[uniformBelow(myEvents.size())]);

@@ -1,8 +1,10 @@
 #include "events/screens/MainStoryboard.h"
 
 #include "events/screens/EventCell.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/FilterViewController.h"
+#include "events/screens/commentCell.h"
 
 namespace vantelo {
 
@@ -15,6 +17,19 @@ void addEventListScene(ui::Storyboard& storyboard)
     scene.title = "Events";
     scene.cellPrototypes.push_back({"tableView", EventCell::prototype()});
     storyboard.addScene(std::move(scene));
+}
+
+void addEventDetailScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::eventDetail;
+    scene.makeController = [] { return std::make_shared<EventDetailViewController>(); };
+    scene.uiFile = "EventDetailViewController.ui";
+    scene.title = "Details";
+    scene.cellPrototypes.push_back({"tableView", commentCell::prototype()});
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue({scenes::eventList, "DetailSegue", ui::SegueKind::Push, scenes::eventDetail, "", "tableView"});
 }
 
 void addFilterScene(ui::Storyboard& storyboard)
@@ -36,6 +51,7 @@ std::shared_ptr<ui::Storyboard> makeMainStoryboard()
 {
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
+    addEventDetailScene(*storyboard);
     addFilterScene(*storyboard);
     addMapScene(*storyboard);
     addDirectionsScene(*storyboard);

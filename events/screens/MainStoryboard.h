@@ -20,6 +20,14 @@ inline constexpr const char* directions = "Directions";
 // The event list scene with its cell prototype and its bar buttons.
 void addEventListScene(ui::Storyboard& storyboard);
 
+// The details scene with its comment cell prototype, and the segue into it
+// from the list: "DetailSegue", by a row tap (the cell is the sender) or by
+// the random-event button. Segues out of it start from its buttons, which
+// stay hidden until their screens exist: the check-in segue (no identifier)
+// from "newEventButton", "DetailMapSegue" from "mapButton" and
+// "DirectionsSegue" from "directionsButton".
+void addEventDetailScene(ui::Storyboard& storyboard);
+
 // The filter scene, with the segues into it from the list ("FilterSegue", by
 // the filter button) and back out of it: "saveSettings" by Save, and an
 // unwind without identifier by Cancel, which hands nothing back.

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/MainQueue.h"
+#include "platform/ui/BrowserDisplay.h"
 #include "platform/ui/Styles.h"
 
 #include <adwaita.h>
@@ -98,6 +99,7 @@ void Application::startup()
 {
     platform::MainQueue::main().attachToMainContext();
     installLayerStyles();
+    adaptWindowsToBrowserDisplay();
 }
 
 void Application::activated()

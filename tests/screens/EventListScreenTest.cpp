@@ -2,8 +2,8 @@
 
 #include "events/model/EventStore.h"
 #include "events/model/TimeHelpers.h"
-#include "events/screens/DetailEventDestination.h"
 #include "events/screens/EventCell.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "platform/ui/View.h"
@@ -26,24 +26,16 @@ const Titles byTypeFromStore = {"Art Tour", "Tea Ceremony", "Swing Dancing", "Fo
 const Titles byTypeFromDistance = {"Art Tour", "Tea Ceremony", "Swing Dancing", "Foodtrucks",
                                    "Concert", "Free Hugs", "Flashmob", "Fireworks"};
 
-// Stands in for the details screen: keeps the event it is handed.
-class DetailsStandIn : public ui::ViewController, public DetailEventDestination {
-public:
-    void setDetailEvent(EventRef event) override { detailEvent = std::move(event); }
-    EventRef detailEvent;
-};
-
 class EventListScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         storyboard = ui::Storyboard::create();
         addEventListScene(*storyboard);
-        storyboard->addScene({"Details", [] { return std::make_shared<DetailsStandIn>(); }, "", "", "Details", {}});
+        addEventDetailScene(*storyboard);
         storyboard->addScene({"Form", {}, "", "", "New Event", {}});
-        storyboard->addSegue({scenes::eventList, "DetailSegue", ui::SegueKind::Push, "Details", "", "tableView"});
         storyboard->addSegue({scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, "Form", "", ""});
-        storyboard->addSegue({scenes::eventList, "Detailsegue", ui::SegueKind::Push, "Details", "", ""});
+        storyboard->addSegue({scenes::eventList, "Detailsegue", ui::SegueKind::Push, scenes::eventDetail, "", ""});
 
         list = instantiate<EventViewController>(*storyboard, scenes::eventList);
         host = std::make_unique<ScreenHost>(list, 360, 740);
@@ -98,9 +90,9 @@ protected:
         settle();
     }
 
-    DetailsStandIn* shownDetails() const
+    EventDetailViewController* shownDetails() const
     {
-        return dynamic_cast<DetailsStandIn*>(host->navigation().topViewController());
+        return dynamic_cast<EventDetailViewController*>(host->navigation().topViewController());
     }
 
     void admitOnly(const std::string& category)
@@ -137,6 +129,19 @@ TEST_F(EventListScreenTest, FirstLoadListsTheSampleEventsByStartTime)
     EXPECT_THAT(attributes.get(), ::testing::HasSubstr("foreground #ffffffffffff"));
     EXPECT_EQ(ui::foregroundColor(list->newEventButton->button()), ui::Color::whiteColor());
     EXPECT_EQ(ui::foregroundColor(list->randomEventButton->button()), ui::Color::whiteColor());
+
+    // The icon buttons of the bar: shown, named, their icons found.
+    for (auto [button, name] : {std::pair{list->filterButton, "Filter"}, {list->randomEventButton, "Random Event"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(button->isHidden());
+        std::unique_ptr<char, decltype(&g_free)> mismatch(
+            gtk_test_accessible_check_property(GTK_ACCESSIBLE(button->button().gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                               name),
+            g_free);
+        EXPECT_EQ(mismatch, nullptr) << mismatch.get();
+        EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_for_display(button->button().get_display()->gobj()),
+                                            button->button().get_icon_name().c_str()));
+    }
 }
 
 TEST_F(EventListScreenTest, FoodtrucksRowShowsItsEvent)
@@ -249,6 +254,8 @@ TEST_F(EventListScreenTest, RowTapOpensTheTappedEventAndDeselectsIt)
     EXPECT_EQ(shownDetails()->detailEvent->title, "Tea Ceremony");
     EXPECT_EQ(shownDetails()->detailEvent, list->myEvents[2]);
     EXPECT_EQ(list->tableView->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_EQ(shownDetails()->eventNameLabel->get_text(), "Tea Ceremony");
+    EXPECT_EQ(shownDetails()->eventTimeLabel->get_text(), "1:00 PM - 2:30 PM");
 }
 
 TEST_F(EventListScreenTest, OnlyDetailSegueHandsAnEventOver)
@@ -256,8 +263,11 @@ TEST_F(EventListScreenTest, OnlyDetailSegueHandsAnEventOver)
     list->performSegueWithIdentifier("Detailsegue", ui::Sender(static_cast<ui::TableViewCell*>(&shownCell(0))));
     settle();
 
+    // The details screen keeps the empty event it was made with.
     ASSERT_NE(shownDetails(), nullptr);
-    EXPECT_EQ(shownDetails()->detailEvent, nullptr);
+    ASSERT_NE(shownDetails()->detailEvent, nullptr);
+    EXPECT_EQ(shownDetails()->detailEvent->title, "");
+    EXPECT_EQ(std::find(eventList().begin(), eventList().end(), shownDetails()->detailEvent), eventList().end());
 }
 
 TEST_F(EventListScreenTest, RandomEventWithOneEventListedOpensIt)
@@ -271,6 +281,8 @@ TEST_F(EventListScreenTest, RandomEventWithOneEventListedOpensIt)
     ASSERT_NE(shownDetails(), nullptr);
     EXPECT_EQ(shownDetails()->detailEvent, eventList()[5]);
     EXPECT_FALSE(list->randomEventFlag);
+    EXPECT_EQ(shownDetails()->eventNameLabel->get_text(), "Art Tour");
+    EXPECT_EQ(shownDetails()->eventDistanceLabel->get_text(), "2.1 mi");
 
     host->navigation().popViewControllerAnimated(false);
     settle();
