@@ -22,10 +22,11 @@ void addEventListScene(ui::Storyboard& storyboard);
 
 // The details scene with its comment cell prototype, and the segue into it
 // from the list: "DetailSegue", by a row tap (the cell is the sender) or by
-// the random-event button. Segues out of it start from its buttons, which
-// stay hidden until their screens exist: the check-in segue (no identifier)
-// from "newEventButton", "DetailMapSegue" from "mapButton" and
-// "DirectionsSegue" from "directionsButton".
+// the random-event button. Segues out of it start from its buttons: the
+// check-in segue (no identifier) from "newEventButton", which stays hidden
+// until the check-in screen exists; "DetailMapSegue" from "mapButton" and
+// "DirectionsSegue" from "directionsButton" come with the map and
+// directions scenes.
 void addEventDetailScene(ui::Storyboard& storyboard);
 
 // The filter scene, with the segues into it from the list ("FilterSegue", by
@@ -34,11 +35,13 @@ void addEventDetailScene(ui::Storyboard& storyboard);
 void addFilterScene(ui::Storyboard& storyboard);
 
 // The map scene, with the segues into it from the list ("EventsMapSegue", by
-// the map button) and out of it to an event's details ("SeeEventDetails").
+// its map button) and from the details ("DetailMapSegue", by theirs), and out
+// of it to an event's details ("SeeEventDetails", from code).
 void addMapScene(ui::Storyboard& storyboard);
 
-// The directions scene, with "RouteMapSegue" on to the map and the map's
-// unwind back to it, which changes nothing.
+// The directions scene, with the segue into it from the details
+// ("DirectionsSegue", by their directions button), "RouteMapSegue" on to the
+// map and the map's unwind back to it, which changes nothing.
 void addDirectionsScene(ui::Storyboard& storyboard);
 
 // The app's storyboard: every scene and segue; the event list comes first.

@@ -14,6 +14,7 @@ void addMapScene(ui::Storyboard& storyboard)
     storyboard.addScene(std::move(scene));
 
     storyboard.addSegue({scenes::eventList, "EventsMapSegue", ui::SegueKind::Push, scenes::map, "", "mapButton"});
+    storyboard.addSegue({scenes::eventDetail, "DetailMapSegue", ui::SegueKind::Push, scenes::map, "", "mapButton"});
     storyboard.addSegue({scenes::map, "SeeEventDetails", ui::SegueKind::Push, scenes::eventDetail, "", ""});
 }
 
@@ -27,6 +28,8 @@ void addDirectionsScene(ui::Storyboard& storyboard)
     scene.cellPrototypes.push_back({"directionsTable", DirectionsCell::prototype()});
     storyboard.addScene(std::move(scene));
 
+    storyboard.addSegue(
+        {scenes::eventDetail, "DirectionsSegue", ui::SegueKind::Push, scenes::directions, "", "directionsButton"});
     storyboard.addSegue({scenes::directions, "RouteMapSegue", ui::SegueKind::Push, scenes::map, "", "routeButton"});
     // Back from the route on the map: the directions screen stays as it was.
     storyboard.addSegue({scenes::map, std::nullopt, ui::SegueKind::Unwind, "",

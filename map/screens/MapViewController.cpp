@@ -1,6 +1,6 @@
 #include "map/screens/MapViewController.h"
 
-#include "events/screens/DetailEventDestination.h"
+#include "events/screens/EventDetailViewController.h"
 #include "map/CampusPoints.h"
 #include "platform/Log.h"
 #include "platform/map/core/CoordinateBounds.h"
@@ -175,8 +175,8 @@ void MapViewController::prepareForSegue(ui::Segue& segue, const ui::Sender&)
 {
     if (!segue.hasIdentifier("SeeEventDetails"))
         return;
-    if (auto details = ui::handOverDestination<DetailEventDestination>(segue))
-        details->setDetailEvent(eventDetails);
+    if (auto details = ui::handOverDestination<EventDetailViewController>(segue))
+        details->detailEvent = eventDetails;
 }
 
 void MapViewController::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }

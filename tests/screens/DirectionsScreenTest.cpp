@@ -7,6 +7,8 @@
 #include "platform/FakeLocationManager.h"
 
 #include "events/model/EventStore.h"
+#include "events/model/TimeHelpers.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "map/screens/DirectionsDetails.h"
 #include "map/screens/MapViewController.h"
@@ -40,20 +42,6 @@ const std::vector<std::string> walkTips = {"Pedestrians often use sky bridges.",
                                            "Sidewalks often only fit on person across."};
 const std::vector<std::string> bikeTips = {"Bike lanes can fit up to three bikers.", "Drunk biking can lead to a BUI.",
                                            "Bike rental stands are common in the city."};
-
-// Stands in for the details screen's hand-over: the event in focus first,
-// then the address that its label shows.
-class DetailsSource : public ui::ViewController {
-public:
-    EventRef detailEvent = makeEvent();
-    void prepareForSegue(ui::Segue& segue, const ui::Sender&) override
-    {
-        currentEvent() = detailEvent;
-        if (segue.hasIdentifier("DirectionsSegue"))
-            if (auto directions = ui::handOverDestination<DirectionsDetails>(segue))
-                directions->address = detailEvent->address;
-    }
-};
 
 // A person's input, as it reaches the event controllers of the screen's view.
 template <class Controller>
@@ -112,8 +100,6 @@ protected:
     {
         currentEvent() = makeEvent();
         storyboard = makeMainStoryboard();
-        storyboard->addScene({"Source", [] { return std::make_shared<DetailsSource>(); }, "", "", "Details", {}});
-        storyboard->addSegue({"Source", "DirectionsSegue", ui::SegueKind::Push, scenes::directions, "", ""});
     }
     void TearDown() override
     {
@@ -156,20 +142,25 @@ TEST_F(DirectionsScreenTest, ShowsTheHandedOverAddressWithTheTurnsAndTheWalkTips
     earlier->title = "Earlier Event";
     earlier->address = "1 Earlier Way";
     currentEvent() = earlier;
-    auto source = instantiate<DetailsSource>(*storyboard, "Source");
-    source->detailEvent->title = "Swing Dancing";
-    source->detailEvent->address = "459 Sorvine Dr, Brisdale, CA 00000";
-    host = std::make_unique<ScreenHost>(source, 360, 640);
+    auto details = instantiate<EventDetailViewController>(*storyboard, scenes::eventDetail);
+    details->detailEvent->title = "Swing Dancing";
+    details->detailEvent->address = "459 Sorvine Dr, Brisdale, CA 00000";
+    details->detailEvent->startTime = makeTime(19, 0);
+    details->detailEvent->endTime = makeTime(22, 0);
+    host = std::make_unique<ScreenHost>(details, 360, 640);
     settle();
 
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(source->performSegueWithIdentifier("DirectionsSegue"));
+    tap(*details->scene().widget<Gtk::Button>("directionsButton"));
     settle();
     const std::string printed = ::testing::internal::GetCapturedStdout();
     auto* directions = dynamic_cast<DirectionsDetails*>(host->navigation().topViewController());
     ASSERT_NE(directions, nullptr);
 
-    EXPECT_EQ(printed, "Swing Dancing\n459 Sorvine Dr, Brisdale, CA 00000\n");
+    // The details print the title as they hand over; the directions screen
+    // prints the title of the event now in focus, then the address.
+    EXPECT_EQ(printed, "Swing Dancing\nSwing Dancing\n459 Sorvine Dr, Brisdale, CA 00000\n");
+    EXPECT_EQ(currentEvent(), details->detailEvent);
     EXPECT_EQ(directions->finalAddress->text(), "459 Sorvine Dr, Brisdale, CA 00000");
     EXPECT_FALSE(ui::isUserInteractionEnabled(directions->finalAddress->widget()));
     EXPECT_FALSE(directions->finalAddress->widget().get_editable());

@@ -8,7 +8,8 @@
 #include "platform/FakeLocationManager.h"
 
 #include "events/model/EventStore.h"
-#include "events/screens/DetailEventDestination.h"
+#include "events/model/TimeHelpers.h"
+#include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "map/CampusPoints.h"
@@ -32,13 +33,6 @@ using ::testing::Not;
 
 const bool cacheReady = !temporaryTileCache().empty();
 
-// Stands in for the details screen: keeps the event it is handed.
-class DetailsStandIn : public ui::ViewController, public DetailEventDestination {
-public:
-    void setDetailEvent(EventRef event) override { detailEvent = std::move(event); }
-    EventRef detailEvent;
-};
-
 EventRef eventAt(std::string title, std::string type, std::string address)
 {
     auto event = makeEvent();
@@ -58,12 +52,7 @@ const Coordinate tamrelPoint{36.61190, -120.18420};
 
 class MapScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        storyboard = makeMainStoryboard();
-        storyboard->addScene({scenes::eventDetail, [] { return std::make_shared<DetailsStandIn>(); }, "", "",
-                              "Details", {}});
-    }
+    void SetUp() override { storyboard = makeMainStoryboard(); }
     void TearDown() override
     {
         host.reset();
@@ -228,30 +217,51 @@ TEST_F(MapScreenTest, FailedLookupsArePrintedAndOnlyAnAddressNotFoundIsAlerted)
     EXPECT_EQ(host->navigation().topViewController(), map.get());
 }
 
-TEST_F(MapScreenTest, EventInfoWindowOpensThatEventsDetailsAndFamiliarPlacesOpenNothing)
+// The details' map button shows their one event; its marker's info window
+// opens a details screen of that very event, the familiar places' nothing.
+TEST_F(MapScreenTest, DetailMapSegueMarksTheOneEventWhoseInfoWindowOpensItsDetails)
 {
     auto event = eventAt("Poetry Night", "Culture", tamrel);
-    auto map = showMap({event});
+    event->startTime = makeTime(19, 0);
+    event->endTime = makeTime(21, 0);
+    auto details = instantiate<EventDetailViewController>(*storyboard, scenes::eventDetail);
+    details->detailEvent = event;
+    host = std::make_unique<ScreenHost>(details, 360, 640);
+    settle();
+
+    ::testing::internal::CaptureStdout();
+    tap(*details->scene().widget<Gtk::Button>("mapButton"));
+    settle();
+    auto* map = dynamic_cast<MapViewController*>(host->navigation().topViewController());
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->route);
+    EXPECT_THAT(map->events, ElementsAre(event));
+    EXPECT_EQ(currentEvent(), event);
     ASSERT_TRUE(waitUntil([&] { return map->mapView->markers().size() == 4; }, std::chrono::seconds(10)));
+    EXPECT_EQ(event->coordinates, tamrelPoint);
     const EventRef before = map->eventDetails;
 
     ASSERT_TRUE(tapInfoWindow(*map->mapView->markers()[1]));
-    EXPECT_EQ(host->navigation().topViewController(), map.get());
+    EXPECT_EQ(host->navigation().topViewController(), map);
     EXPECT_EQ(map->eventDetails, before);
 
     ASSERT_TRUE(tapInfoWindow(*map->mapView->markers()[3]));
-    auto* details = dynamic_cast<DetailsStandIn*>(host->navigation().topViewController());
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->detailEvent, event);
+    auto* shown = dynamic_cast<EventDetailViewController*>(host->navigation().topViewController());
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, details.get());
+    EXPECT_EQ(shown->detailEvent, event);
+    EXPECT_EQ(shown->eventNameLabel->get_text(), "Poetry Night");
     EXPECT_EQ(map->eventDetails, event);
 
     // Another identifier, or none, hands nothing over.
-    auto untouched = std::make_shared<DetailsStandIn>();
+    auto untouched = std::make_shared<EventDetailViewController>();
+    const EventRef own = untouched->detailEvent;
     for (std::optional<std::string> identifier : {std::optional<std::string>("SeeEventDetail"),
                                                   std::optional<std::string>()}) {
-        ui::Segue other(identifier, map, untouched);
+        ui::Segue other(identifier, map->shared_from_this(), untouched);
         map->prepareForSegue(other, {});
-        EXPECT_EQ(untouched->detailEvent, nullptr);
+        EXPECT_EQ(untouched->detailEvent, own);
     }
 }
 
