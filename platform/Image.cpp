@@ -104,7 +104,10 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const
         return std::nullopt;
     gchar* buffer = nullptr;
     gsize size = 0;
-    if (!gdk_pixbuf_save_to_buffer(pixbuf_, &buffer, &size, "png", nullptr, nullptr))
+    // The fastest deflate level: photos are written while the user waits (a
+    // camera photo takes well over twice as long at the default level), and
+    // PNG stays lossless at every level; the files come out about 15% larger.
+    if (!gdk_pixbuf_save_to_buffer(pixbuf_, &buffer, &size, "png", nullptr, "compression", "1", nullptr))
         return std::nullopt;
     std::vector<std::uint8_t> bytes(buffer, buffer + size);
     g_free(buffer);

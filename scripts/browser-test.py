@@ -504,7 +504,8 @@ class ListLayout:
         self.first_row_box = (self.row_left, min(self.bar_bottom + 16, h - 2), self.row_right,
                               max(min(self.bar_bottom + 86, self.panel_top), min(self.bar_bottom + 17, h - 1)))
         self.first_row_point = ((self.row_left + self.row_right) // 2, row_y)
-        self.title_point = (w // 2, middle)
+        # The bar's title, which names the screen shown.
+        self.title_box = (w // 2 - 60, 4, w // 2 + 60, max(self.bar_bottom - 4, 5))
 
     @property
     def sort_point(self):
@@ -593,17 +594,35 @@ def list_screen_steps(session):
     after_done = session.wait_for("Done sorts the list and puts the panel away", sorted_anew)
     passed("Done: the list re-sorted, the panel hidden, Sort enabled")
 
-    # An event row: the details screen comes, without the list's sort panel.
+    # The list screen is told from another by its bar: its title, and Sort at
+    # the left. (Since Done, the sort panel is hidden on the list too.)
+    def list_shown(shot):
+        now = ListLayout(shot)
+        if shot.difference(first, layout.title_box) > 1.5:
+            return "the bar has another title"
+        if (now.sort_left is None or abs(now.sort_left - layout.sort_left) > 2
+                or abs(now.sort_right - layout.sort_right) > 2):
+            return "no Sort button at the bar's left"
+        return True
+
+    def another_screen(shot):
+        now = ListLayout(shot)
+        if shot.difference(first, layout.title_box) < 3:
+            return "the bar has the list's title"
+        if now.sort_left is not None and now.sort_right - now.sort_left >= 20:
+            return "a button as wide as Sort at the bar's left"
+        return True
+
+    # An event row: the details screen comes in the list's place.
     session.click(*layout.first_row_point)
-    session.wait_for("the details screen", lambda s: ListLayout(s).panel_top >= session.height
-                     or "the sort panel is still shown")
+    session.wait_for("the details screen", another_screen)
     session.wait_until_still("the details screen settled")
     passed(f"event row at y {layout.first_row_point[1]} opens the details screen")
 
     # Back, at the bar's left where Sort was: the list comes again.
     session.click(*layout.sort_point)
-    session.wait_for("the list again", lambda s: ListLayout(s).panel_top < session.height
-                     or "no sort panel")
+    session.wait_for("the list again", list_shown)
+    session.wait_until_still("the list settled")
     passed("Back returns to the list")
 
     # And clicks go on working after a row and a page of its own.

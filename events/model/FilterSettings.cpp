@@ -33,14 +33,14 @@ bool setCategoryFlag(std::vector<bool>& flags, std::int64_t tag, bool on)
 }
 
 std::vector<InlinePicker> pickerTogglesForTap(std::int64_t section, std::int64_t row, bool startPickerHidden,
-                                              bool endPickerHidden)
+                                              bool endPickerHidden, std::int64_t timeSection)
 {
     std::vector<InlinePicker> toggles;
-    if (section == 0 && row == 0) {
+    if (section == timeSection && row == 0) {
         toggles.push_back(InlinePicker::start);
         if (!endPickerHidden)
             toggles.push_back(InlinePicker::end);
-    } else if (section == 0 && row == 2) {
+    } else if (section == timeSection && row == 2) {
         toggles.push_back(InlinePicker::end);
         if (!startPickerHidden)
             toggles.push_back(InlinePicker::start);

@@ -20,14 +20,14 @@ EventFilterValues withFirstLoadFallbacks(const EventFilterValues& values);
 // as it is, and the answer is false.
 bool setCategoryFlag(std::vector<bool>& flags, std::int64_t tag, bool on);
 
-// The two inline time pickers of the filter screen, under rows 0 and 2 of
-// section 0.
+// The two inline time pickers of a static table (the filter screen's, the
+// new-event form's), under rows 0 and 2 of the time section.
 enum class InlinePicker { start, end };
 
 // Which pickers a tap on a row opens or closes, in order: a time row toggles
 // its own picker and closes the other; any other row closes whichever is
-// open. So at most one stays open.
+// open. So at most one stays open. The filter screen's time section is 0.
 std::vector<InlinePicker> pickerTogglesForTap(std::int64_t section, std::int64_t row, bool startPickerHidden,
-                                              bool endPickerHidden);
+                                              bool endPickerHidden, std::int64_t timeSection = 0);
 
 }  // namespace vantelo

@@ -4,16 +4,14 @@
 
 namespace vantelo {
 
-namespace ui {
-class ViewController;
-}
+class AddNewEventController;
 
 // Told by the new-event form once it has appended a posted event to the
-// store. The form passes itself as the controller.
+// store. Any type may take this role; the event list does.
 class AddNewEventControllerDelegate {
 public:
     virtual ~AddNewEventControllerDelegate() = default;
-    virtual void didPostEvent(ui::ViewController& controller, const EventRef& event) = 0;
+    virtual void didPostEvent(AddNewEventController& controller, const EventRef& event) = 0;
 };
 
 }  // namespace vantelo

@@ -3,6 +3,7 @@
 #include "events/model/EventStore.h"
 #include "events/model/NumberText.h"
 #include "events/model/TimeHelpers.h"
+#include "events/screens/AddNewEventController.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/EventDetailViewController.h"
 #include "events/screens/FilterViewController.h"
@@ -184,6 +185,11 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
         }
         return;
     }
+    if (segue.hasIdentifier("toAddNewEvent")) {
+        if (auto form = ui::handOverDestination<AddNewEventController>(segue))
+            form->delegate = std::static_pointer_cast<EventViewController>(shared_from_this());
+        return;
+    }
     if (segue.hasIdentifier("EventsMapSegue")) {
         if (auto map = ui::handOverDestination<MapViewController>(segue)) {
             map->events = myEvents;
@@ -225,7 +231,7 @@ void EventViewController::saveSettingView(ui::Segue& segue)
 
 void EventViewController::cancelSettingView(ui::Segue& segue) { (void)segue; }
 
-void EventViewController::didPostEvent(ui::ViewController& controller, const EventRef& event)
+void EventViewController::didPostEvent(AddNewEventController& controller, const EventRef& event)
 {
     (void)event;
     if (ui::NavigationController* navigation = controller.navigationController())

@@ -71,7 +71,7 @@ public:
     void sortButtonPressed();
     void doneSortButtonPressed();
     void selectRandEvent(const ui::Sender& sender);
-    void didPostEvent(ui::ViewController& controller, const EventRef& event) override;
+    void didPostEvent(AddNewEventController& controller, const EventRef& event) override;
 
     // Rebuilds myEvents from the store with the filter and the sort order,
     // then posts the table reload to the main queue.

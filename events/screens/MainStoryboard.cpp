@@ -1,9 +1,11 @@
 #include "events/screens/MainStoryboard.h"
 
+#include "events/screens/AddNewEventController.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/FilterViewController.h"
+#include "events/screens/checkInController.h"
 #include "events/screens/commentCell.h"
 
 namespace vantelo {
@@ -47,12 +49,41 @@ void addFilterScene(ui::Storyboard& storyboard)
         {scenes::filter, std::nullopt, ui::SegueKind::Unwind, "", "cancelSettingView:", "cancelButton"});
 }
 
+void addAddNewEventScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::addNewEvent;
+    scene.makeController = [] { return std::make_shared<AddNewEventController>(); };
+    scene.uiFile = "AddNewEventController.ui";
+    scene.title = "New Event";
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue(
+        {scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, scenes::addNewEvent, "", "newEventButton"});
+}
+
+void addCheckInScene(ui::Storyboard& storyboard)
+{
+    ui::SceneDescription scene;
+    scene.identifier = scenes::checkIn;
+    scene.makeController = [] { return std::make_shared<checkInController>(); };
+    scene.uiFile = "checkInController.ui";
+    scene.title = "Check In";
+    storyboard.addScene(std::move(scene));
+
+    storyboard.addSegue({scenes::eventDetail, std::nullopt, ui::SegueKind::Push, scenes::checkIn, "", "newEventButton"});
+    storyboard.addSegue(
+        {scenes::checkIn, "backToDetails", ui::SegueKind::Push, scenes::eventDetail, "", "checkInButton"});
+}
+
 std::shared_ptr<ui::Storyboard> makeMainStoryboard()
 {
     auto storyboard = ui::Storyboard::create();
     addEventListScene(*storyboard);
     addEventDetailScene(*storyboard);
     addFilterScene(*storyboard);
+    addAddNewEventScene(*storyboard);
+    addCheckInScene(*storyboard);
     addMapScene(*storyboard);
     addDirectionsScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);

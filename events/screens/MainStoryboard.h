@@ -23,16 +23,24 @@ void addEventListScene(ui::Storyboard& storyboard);
 // The details scene with its comment cell prototype, and the segue into it
 // from the list: "DetailSegue", by a row tap (the cell is the sender) or by
 // the random-event button. Segues out of it start from its buttons: the
-// check-in segue (no identifier) from "newEventButton", which stays hidden
-// until the check-in screen exists; "DetailMapSegue" from "mapButton" and
-// "DirectionsSegue" from "directionsButton" come with the map and
-// directions scenes.
+// check-in segue (no identifier) from "newEventButton" (added with the
+// check-in scene); "DetailMapSegue" from "mapButton" and "DirectionsSegue"
+// from "directionsButton" come with the map and directions scenes.
 void addEventDetailScene(ui::Storyboard& storyboard);
 
 // The filter scene, with the segues into it from the list ("FilterSegue", by
 // the filter button) and back out of it: "saveSettings" by Save, and an
 // unwind without identifier by Cancel, which hands nothing back.
 void addFilterScene(ui::Storyboard& storyboard);
+
+// The new-event form, with the push into it from the list ("toAddNewEvent",
+// by the new-event button).
+void addAddNewEventScene(ui::Storyboard& storyboard);
+
+// The check-in scene, with the segue into it from the details screen (no
+// identifier, by the check-in button "newEventButton") and "backToDetails"
+// (by the Check In button) to a new details screen.
+void addCheckInScene(ui::Storyboard& storyboard);
 
 // The map scene, with the segues into it from the list ("EventsMapSegue", by
 // its map button) and from the details ("DetailMapSegue", by theirs), and out

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace vantelo::platform {
@@ -85,6 +86,102 @@ bool hasVideoCaptureDevice(std::chrono::milliseconds limit)
         return false;
     }
     return probe->found;
+}
+
+namespace {
+
+// What the device watch knows. Made once and never destroyed: the monitor's
+// threads may still report while the process exits.
+struct DeviceWatch {
+    std::mutex mutex;
+    bool started = false;
+    bool listed = false;
+    std::set<GstDevice*> devices;  // one reference each
+};
+
+DeviceWatch& deviceWatch()
+{
+    static auto* watch = new DeviceWatch();
+    return *watch;
+}
+
+void noteDevice(DeviceWatch& watch, GstDevice* device)
+{
+    if (watch.devices.insert(device).second)
+        gst_object_ref(device);
+}
+
+// Runs on the thread of whichever device provider posts the change.
+GstBusSyncReply deviceChanged(GstBus*, GstMessage* message, gpointer)
+{
+    DeviceWatch& watch = deviceWatch();
+    GstDevice* device = nullptr;
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_ADDED) {
+        gst_message_parse_device_added(message, &device);
+        std::lock_guard lock(watch.mutex);
+        noteDevice(watch, device);
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_REMOVED) {
+        gst_message_parse_device_removed(message, &device);
+        std::lock_guard lock(watch.mutex);
+        if (watch.devices.erase(device) > 0)
+            gst_object_unref(device);
+    }
+    if (device)
+        gst_object_unref(device);
+    return GST_BUS_DROP;
+}
+
+void runDeviceWatch()
+{
+    DeviceWatch& watch = deviceWatch();
+    GstDeviceMonitor* monitor = nullptr;
+    GList* devices = nullptr;
+    if (ensureGStreamer()) {
+        monitor = gst_device_monitor_new();
+        gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+        GstBus* bus = gst_device_monitor_get_bus(monitor);
+        gst_bus_set_sync_handler(bus, deviceChanged, nullptr, nullptr);
+        gst_object_unref(bus);
+        // Starting may take a while (a media server to reach); it runs here,
+        // never on the main thread. Without a provider that can watch, one
+        // listing is all there is.
+        const bool watching = gst_device_monitor_start(monitor);
+        devices = gst_device_monitor_get_devices(monitor);
+        if (!watching) {
+            gst_object_unref(monitor);
+            monitor = nullptr;
+        }
+    }
+    {
+        std::lock_guard lock(watch.mutex);
+        for (GList* item = devices; item; item = item->next)
+            noteDevice(watch, GST_DEVICE(item->data));
+        watch.listed = true;
+    }
+    g_list_free_full(devices, gst_object_unref);
+    // A running monitor is kept for the rest of the run: it reports devices
+    // plugged in and out through the bus handler.
+}
+
+}  // namespace
+
+void watchVideoCaptureDevices()
+{
+    DeviceWatch& watch = deviceWatch();
+    std::lock_guard lock(watch.mutex);
+    if (watch.started)
+        return;
+    watch.started = true;
+    std::thread(runDeviceWatch).detach();
+}
+
+std::optional<bool> knownVideoCaptureDevice()
+{
+    DeviceWatch& watch = deviceWatch();
+    std::lock_guard lock(watch.mutex);
+    if (!watch.listed)
+        return std::nullopt;
+    return !watch.devices.empty();
 }
 
 struct CameraCapture::Shared {

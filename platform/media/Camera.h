@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 typedef struct _GstBus GstBus;
@@ -20,6 +21,14 @@ bool ensureGStreamer();
 // them ("Video/Source"). Waits at most `limit` for the probe, which runs on a
 // thread of its own; a probe that takes longer counts as no camera.
 bool hasVideoCaptureDevice(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+
+// Starts watching the video capture devices, once per process: on a thread
+// of its own, a device monitor lists them, then follows devices plugged in
+// and out for the rest of the run. Returns at once.
+void watchVideoCaptureDevices();
+// Whether the watch has seen a video capture device; absent until its first
+// listing is done (or when no watch was started). Never waits.
+std::optional<bool> knownVideoCaptureDevice();
 
 // Live pictures from a camera: a GStreamer pipeline from the source into an
 // app sink. Frames arrive on the main thread, the newest only (a busy main

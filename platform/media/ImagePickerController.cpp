@@ -116,6 +116,11 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)
     return backend().isSourceTypeAvailable(sourceType);
 }
 
+void ImagePickerController::prepareSourceType(SourceType sourceType)
+{
+    backend().prepareSourceType(sourceType);
+}
+
 void ImagePickerController::setBackend(std::shared_ptr<ImagePickerBackend> backend)
 {
     backendInUse() = std::move(backend);
@@ -192,14 +197,25 @@ std::string SystemImagePickerBackend::picturesFolder() const
 bool SystemImagePickerBackend::isSourceTypeAvailable(ImagePickerSourceType sourceType)
 {
     switch (sourceType) {
-    case ImagePickerSourceType::Camera:
-        return platform::hasVideoCaptureDevice(options_.cameraProbeLimit);
+    case ImagePickerSourceType::Camera: {
+        platform::watchVideoCaptureDevices();
+        const std::optional<bool> known = platform::knownVideoCaptureDevice();
+        if (!known)
+            platform::logLine("Still looking for a camera: none can be used yet");
+        return known.value_or(false);
+    }
     case ImagePickerSourceType::SavedPhotosAlbum:
         return platform::isReadableFolder(picturesFolder());
     case ImagePickerSourceType::PhotoLibrary:
         return true;
     }
     return false;
+}
+
+void SystemImagePickerBackend::prepareSourceType(ImagePickerSourceType sourceType)
+{
+    if (sourceType == ImagePickerSourceType::Camera)
+        platform::watchVideoCaptureDevices();
 }
 
 std::unique_ptr<ImagePickerSession> SystemImagePickerBackend::present(ImagePickerController& picker,

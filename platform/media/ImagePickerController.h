@@ -4,7 +4,6 @@
 #include "platform/media/Camera.h"
 #include "platform/media/ImageFileChooser.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +43,11 @@ public:
 class ImagePickerBackend {
 public:
     virtual ~ImagePickerBackend() = default;
+    // Answers at once, from what the backend knows by now.
     virtual bool isSourceTypeAvailable(ImagePickerSourceType sourceType) = 0;
+    // A screen that may open this source soon: learning whether it is there
+    // can start now, so the later question needs no wait.
+    virtual void prepareSourceType(ImagePickerSourceType sourceType) { (void)sourceType; }
     // Shows the picker for its source type above the presenter. The session
     // answers once, later, through picker.finishPicking or
     // picker.cancelPicking.
@@ -66,8 +69,12 @@ public:
 
     // The camera: a video capture device exists. The saved-photos album: the
     // user's Pictures folder exists and can be read. The photo library:
-    // always, any folder can be browsed.
+    // always, any folder can be browsed. Never waits: a camera still being
+    // looked for counts as none for now.
     static bool isSourceTypeAvailable(SourceType sourceType);
+    // Starts learning whether the source is there (the camera's device watch),
+    // so that a tap later is answered at once. Screens call it as they load.
+    static void prepareSourceType(SourceType sourceType);
 
     // The backend that shows pickers: the system's unless replaced; nullptr
     // brings the system's back.
@@ -114,8 +121,6 @@ private:
 // device, the portal's file chooser, the user's folders) can be replaced.
 struct SystemImagePickerOptions {
     platform::CameraCapture::Options camera;
-    // The longest wait for the camera probe of isSourceTypeAvailable.
-    std::chrono::milliseconds cameraProbeLimit{1500};
     // The folder the library picker starts in and whose presence makes the
     // saved-photos album available; empty: the user's Pictures folder.
     std::string picturesFolder;
@@ -127,7 +132,10 @@ class SystemImagePickerBackend : public ImagePickerBackend {
 public:
     explicit SystemImagePickerBackend(SystemImagePickerOptions options = {});
 
+    // The camera: what the device watch has seen so far (started here when
+    // no screen started it).
     bool isSourceTypeAvailable(ImagePickerSourceType sourceType) override;
+    void prepareSourceType(ImagePickerSourceType sourceType) override;
     std::unique_ptr<ImagePickerSession> present(ImagePickerController& picker, ViewController& presenter,
                                                 bool animated) override;
 

@@ -111,6 +111,19 @@ TEST(FilterSettings, ATapOpensAtMostOnePicker)
                                           << ", end hidden " << c.endHidden);
         EXPECT_EQ(pickerTogglesForTap(c.section, c.row, c.startHidden, c.endHidden), c.toggles);
     }
+
+    // The new-event form keeps its time rows in section 1.
+    const Case inSectionOne[] = {
+        {1, 0, true, false, {start, end}},
+        {1, 2, false, true, {end, start}},
+        {1, 1, false, true, {start}},
+        {0, 0, true, true, {}},  // the title row
+        {0, 2, false, true, {start}},
+    };
+    for (const Case& c : inSectionOne) {
+        SCOPED_TRACE(::testing::Message() << "time section 1, " << c.section << "." << c.row);
+        EXPECT_EQ(pickerTogglesForTap(c.section, c.row, c.startHidden, c.endHidden, 1), c.toggles);
+    }
 }
 
 }  // namespace

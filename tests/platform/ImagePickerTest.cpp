@@ -1,6 +1,7 @@
 #include "platform/FakeMedia.h"
 #include "platform/ScreenTesting.h"
 
+#include "platform/media/Camera.h"
 #include "platform/media/CameraViewController.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/View.h"
@@ -267,6 +268,16 @@ TEST_F(ImagePickerTest, AvailabilityFollowsThePicturesFolder)
     EXPECT_TRUE(present.isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
     EXPECT_FALSE(missing.isSourceTypeAvailable(ImagePickerSourceType::SavedPhotosAlbum));
     EXPECT_TRUE(missing.isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
+}
+
+TEST_F(ImagePickerTest, CameraAvailabilityIsWhatTheDeviceWatchHasSeen)
+{
+    ui::SystemImagePickerBackend system;
+    // A screen loading starts the watch; the tap later asks what it knows.
+    system.prepareSourceType(ImagePickerSourceType::Camera);
+    ASSERT_TRUE(waitUntil([] { return platform::knownVideoCaptureDevice().has_value(); }, std::chrono::seconds(20)))
+        << "the device watch never finished its first listing";
+    EXPECT_EQ(system.isSourceTypeAvailable(ImagePickerSourceType::Camera), *platform::knownVideoCaptureDevice());
 }
 
 TEST_F(ImagePickerTest, APickerAnswersOnceAndOnlyWhileItsPresenterLives)

@@ -158,10 +158,10 @@ TEST_F(DetailScreenTest, FoodtrucksShowsItsDetailsAndCommentsNewestFirst)
     EXPECT_GE(screen.rowsFilled, 3);
     EXPECT_EQ(printed, lines("Foodtrucks", screen.rowsFilled));
 
-    // The check-in button, tinted white, stays out of sight until its screen
-    // exists; the map and directions buttons show; every control has a name.
+    // The check-in, map and directions buttons show, the check-in button
+    // tinted white; every control has a name.
     EXPECT_EQ(ui::foregroundColor(screen.newEventButton->button()), ui::Color::whiteColor());
-    EXPECT_TRUE(screen.newEventButton->isHidden());
+    EXPECT_FALSE(screen.newEventButton->isHidden());
     EXPECT_FALSE(ui::isHidden(sceneWidget("mapButton")));
     EXPECT_FALSE(ui::isHidden(sceneWidget("directionsButton")));
     EXPECT_TRUE(namedAs(screen.newEventButton->button(), "Check In"));

@@ -2,6 +2,7 @@
 
 #include "events/model/EventStore.h"
 #include "events/model/TimeHelpers.h"
+#include "events/screens/AddNewEventController.h"
 #include "events/screens/EventCell.h"
 #include "events/screens/EventDetailViewController.h"
 #include "events/screens/EventViewController.h"
@@ -33,8 +34,7 @@ protected:
         storyboard = ui::Storyboard::create();
         addEventListScene(*storyboard);
         addEventDetailScene(*storyboard);
-        storyboard->addScene({"Form", {}, "", "", "New Event", {}});
-        storyboard->addSegue({scenes::eventList, "toAddNewEvent", ui::SegueKind::Push, "Form", "", ""});
+        addAddNewEventScene(*storyboard);
         storyboard->addSegue({scenes::eventList, "Detailsegue", ui::SegueKind::Push, scenes::eventDetail, "", ""});
 
         list = instantiate<EventViewController>(*storyboard, scenes::eventList);
@@ -308,8 +308,9 @@ TEST_F(EventListScreenTest, PostedEventPopsTheFormAndShowsOnReturn)
 {
     list->performSegueWithIdentifier("toAddNewEvent");
     settle();
-    ui::ViewController* form = host->navigation().topViewController();
-    ASSERT_NE(form, list.get());
+    auto* form = dynamic_cast<AddNewEventController*>(host->navigation().topViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->delegate.get(), list.get());
 
     EventRef posted = makeEvent();
     posted->title = "Poetry Night";
