@@ -4,6 +4,8 @@
 #include "events/model/NumberText.h"
 #include "events/model/TimeSpanText.h"
 #include "events/screens/commentCell.h"
+#include "map/screens/DirectionsDetails.h"
+#include "map/screens/MapViewController.h"
 #include "platform/Log.h"
 #include "platform/ui/View.h"
 
@@ -77,13 +79,15 @@ void EventDetailViewController::prepareForSegue(ui::Segue& segue, const ui::Send
     currentEvent() = detailEvent;
     platform::printLine(currentEvent()->title);
     if (segue.hasIdentifier("DetailMapSegue")) {
-        // Comes with the map screen: its events become a list of detailEvent
-        // alone, its route mode off.
+        if (auto map = ui::handOverDestination<MapViewController>(segue)) {
+            map->events = {detailEvent};
+            map->route = false;
+        }
         return;
     }
     if (segue.hasIdentifier("DirectionsSegue")) {
-        // Comes with the directions screen: its address becomes the text of
-        // eventAddressLabel.
+        if (auto directions = ui::handOverDestination<DirectionsDetails>(segue))
+            directions->address = eventAddressLabel->get_text();
         return;
     }
     // Any other segue, the check-in's included, hands nothing more: the

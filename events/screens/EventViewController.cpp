@@ -7,6 +7,7 @@
 #include "events/screens/EventCell.h"
 #include "events/screens/EventDetailViewController.h"
 #include "events/screens/FilterViewController.h"
+#include "map/screens/MapViewController.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
 
@@ -194,6 +195,13 @@ void EventViewController::prepareForSegue(ui::Segue& segue, const ui::Sender& se
     if (segue.hasIdentifier("toAddNewEvent")) {
         if (auto form = ui::handOverDestination<AddNewEventController>(segue))
             form->delegate = std::static_pointer_cast<EventViewController>(shared_from_this());
+        return;
+    }
+    if (segue.hasIdentifier("EventsMapSegue")) {
+        if (auto map = ui::handOverDestination<MapViewController>(segue)) {
+            map->events = myEvents;
+            map->route = false;
+        }
         return;
     }
     if (!segue.hasIdentifier("DetailSegue"))

@@ -84,6 +84,8 @@ std::shared_ptr<ui::Storyboard> makeMainStoryboard()
     addFilterScene(*storyboard);
     addAddNewEventScene(*storyboard);
     addCheckInScene(*storyboard);
+    addMapScene(*storyboard);
+    addDirectionsScene(*storyboard);
     storyboard->setInitialScene(scenes::eventList);
     return storyboard;
 }

@@ -22,10 +22,10 @@ void addEventListScene(ui::Storyboard& storyboard);
 
 // The details scene with its comment cell prototype, and the segue into it
 // from the list: "DetailSegue", by a row tap (the cell is the sender) or by
-// the random-event button. Segues out of it start from its buttons, which
-// stay hidden until their screens exist: the check-in segue (no identifier)
-// from "newEventButton" (added with the check-in scene), "DetailMapSegue"
-// from "mapButton" and "DirectionsSegue" from "directionsButton".
+// the random-event button. Segues out of it start from its buttons: the
+// check-in segue (no identifier) from "newEventButton" (added with the
+// check-in scene); "DetailMapSegue" from "mapButton" and "DirectionsSegue"
+// from "directionsButton" come with the map and directions scenes.
 void addEventDetailScene(ui::Storyboard& storyboard);
 
 // The filter scene, with the segues into it from the list ("FilterSegue", by
@@ -41,6 +41,16 @@ void addAddNewEventScene(ui::Storyboard& storyboard);
 // identifier, by the check-in button "newEventButton") and "backToDetails"
 // (by the Check In button) to a new details screen.
 void addCheckInScene(ui::Storyboard& storyboard);
+
+// The map scene, with the segues into it from the list ("EventsMapSegue", by
+// its map button) and from the details ("DetailMapSegue", by theirs), and out
+// of it to an event's details ("SeeEventDetails", from code).
+void addMapScene(ui::Storyboard& storyboard);
+
+// The directions scene, with the segue into it from the details
+// ("DirectionsSegue", by their directions button), "RouteMapSegue" on to the
+// map and the map's unwind back to it, which changes nothing.
+void addDirectionsScene(ui::Storyboard& storyboard);
 
 // The app's storyboard: every scene and segue; the event list comes first.
 std::shared_ptr<ui::Storyboard> makeMainStoryboard();

@@ -4,6 +4,7 @@
 
 #include <gdkmm/texture.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/image.h>
 #include <gtkmm/stylecontext.h>
 #include <pangomm/attrlist.h>
 
@@ -151,6 +152,54 @@ void setImageNamed(Gtk::Picture& picture, const std::string& name)
 bool hasImage(const Gtk::Picture& picture)
 {
     return static_cast<bool>(const_cast<Gtk::Picture&>(picture).get_paintable());
+}
+
+namespace {
+constexpr const char* fontKey = "vantelo-font";
+constexpr const char* buttonImageKey = "vantelo-button-image";
+// A button picture without a size from its scene: a comfortable tap target.
+constexpr int defaultButtonPictureSize = 40;
+}  // namespace
+
+void setFont(Gtk::Label& label, const Font& font)
+{
+    Pango::AttrList attributes;
+    auto size = Pango::Attribute::create_attr_size(static_cast<int>(font.pointSize * PANGO_SCALE));
+    attributes.insert(size);
+    label.set_attributes(attributes);
+    g_object_set_data_full(G_OBJECT(label.gobj()), fontKey, new Font(font),
+                           [](gpointer data) { delete static_cast<Font*>(data); });
+}
+
+std::optional<Font> font(const Gtk::Label& label)
+{
+    auto* set = static_cast<Font*>(g_object_get_data(G_OBJECT(const_cast<GtkLabel*>(label.gobj())), fontKey));
+    if (!set)
+        return std::nullopt;
+    return *set;
+}
+
+void setButtonImage(Gtk::Button& button, const platform::Image& image)
+{
+    auto* picture = dynamic_cast<Gtk::Image*>(button.get_child());
+    if (!picture) {
+        picture = Gtk::make_managed<Gtk::Image>();
+        picture->set_pixel_size(defaultButtonPictureSize);
+        button.set_child(*picture);
+    }
+    if (image)
+        picture->set(Gdk::Texture::create_for_pixbuf(Glib::wrap(image.pixbuf(), true)));
+    else
+        picture->clear();
+    g_object_set_data_full(G_OBJECT(button.gobj()), buttonImageKey, new platform::Image(image),
+                           [](gpointer data) { delete static_cast<platform::Image*>(data); });
+}
+
+platform::Image buttonImage(const Gtk::Button& button)
+{
+    auto* set = static_cast<platform::Image*>(
+        g_object_get_data(G_OBJECT(const_cast<GtkButton*>(button.gobj())), buttonImageKey));
+    return set ? *set : platform::Image();
 }
 
 }  // namespace vantelo::ui

@@ -2,6 +2,7 @@
 
 #include "platform/Image.h"
 
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/picture.h>
 #include <gtkmm/widget.h>
@@ -65,5 +66,24 @@ void setImage(Gtk::Picture& picture, const platform::Image& image);
 // at the screen's scale) and shared with every picture that shows it.
 void setImageNamed(Gtk::Picture& picture, const std::string& name);
 bool hasImage(const Gtk::Picture& picture);
+
+// The system's font at a size in points. Sizes in points grow with the
+// user's text size (Large Text), as the platform's do.
+struct Font {
+    double pointSize = 0.0;
+
+    static constexpr Font systemFontOfSize(double points) { return {points}; }
+    friend bool operator==(const Font&, const Font&) = default;
+};
+void setFont(Gtk::Label& label, const Font& font);
+// The font set with setFont, if any.
+std::optional<Font> font(const Gtk::Label& label);
+
+// The picture that a button shows (its image for the normal state), in
+// place of the button's content; an empty image leaves the button with no
+// picture. A GtkImage child of the button's own, as a scene gives it, keeps
+// its pixel size. Read back with buttonImage().
+void setButtonImage(Gtk::Button& button, const platform::Image& image);
+platform::Image buttonImage(const Gtk::Button& button);
 
 }  // namespace vantelo::ui

@@ -100,6 +100,28 @@ TEST(Bundle, holdsTheMapPinWithItsTipAtTheBottomMiddle)
     EXPECT_EQ(alphaAt(59, 0), 0);
 }
 
+// The directions screen's travel-mode icons, under the names it asks for:
+// square pictures with a clear background, drawn at twice their shown size.
+TEST(Bundle, holdsTheEightTravelModeIcons)
+{
+    for (const char* colour : {"blue", "orange"}) {
+        for (const char* mode : {"walk icon", "bike icon", "rounded trolley", "car icon"}) {
+            const std::string name = std::string(colour) + " " + mode + ".png";
+            SCOPED_TRACE(name);
+            GBytes* bytes =
+                g_resources_lookup_data(bundleImagePath(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(decodedFormat(bytes), "png");
+            g_bytes_unref(bytes);
+            Image icon = Image::named(name);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(icon.width(), 80);
+            EXPECT_EQ(icon.height(), 80);
+            EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon.pixbuf()));
+        }
+    }
+}
+
 TEST(Bundle, holdsTheAppIconWhereTheIconThemeLooks)
 {
     for (const char* path : {VANTELO_RESOURCE_PREFIX "/icons/scalable/apps/" VANTELO_APP_ID ".svg",

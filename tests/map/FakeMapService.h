@@ -113,6 +113,9 @@ private:
             std::lock_guard lock(mutex_);
             --inFlight_;
         });
+        // One request per connection: a kept-alive connection (the map's
+        // tiles) would hold the server's end for seconds after the test.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())

@@ -158,18 +158,22 @@ TEST_F(DetailScreenTest, FoodtrucksShowsItsDetailsAndCommentsNewestFirst)
     EXPECT_GE(screen.rowsFilled, 3);
     EXPECT_EQ(printed, lines("Foodtrucks", screen.rowsFilled));
 
-    // The check-in button shows, tinted white; the buttons of screens still
-    // to come stay out of sight; every control has a name.
+    // The check-in, map and directions buttons show, the check-in button
+    // tinted white; every control has a name.
     EXPECT_EQ(ui::foregroundColor(screen.newEventButton->button()), ui::Color::whiteColor());
     EXPECT_FALSE(screen.newEventButton->isHidden());
-    EXPECT_TRUE(ui::isHidden(sceneWidget("mapButton")));
-    EXPECT_TRUE(ui::isHidden(sceneWidget("directionsButton")));
+    EXPECT_FALSE(ui::isHidden(sceneWidget("mapButton")));
+    EXPECT_FALSE(ui::isHidden(sceneWidget("directionsButton")));
     EXPECT_TRUE(namedAs(screen.newEventButton->button(), "Check In"));
     EXPECT_TRUE(namedAs(sceneWidget("mapButton"), "Map"));
     EXPECT_TRUE(namedAs(sceneWidget("directionsButton"), "Directions"));
     EXPECT_TRUE(namedAs(sceneWidget("tableView"), "Comments"));
     EXPECT_EQ(row(0).picture->get_accessible_role(), Gtk::Accessible::Role::PRESENTATION);
-    // The row of place buttons takes room only once one of them shows.
+    // The row of place buttons takes room only while one of them shows.
+    EXPECT_TRUE(sceneWidget("placeButtons").get_visible());
+    sceneWidget("mapButton").set_visible(false);
+    EXPECT_TRUE(sceneWidget("placeButtons").get_visible());
+    sceneWidget("directionsButton").set_visible(false);
     EXPECT_FALSE(sceneWidget("placeButtons").get_visible());
     sceneWidget("directionsButton").set_visible(true);
     EXPECT_TRUE(sceneWidget("placeButtons").get_visible());

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The map screen against a slow web map service: the loopback campus map
+# service answering every geocoding request after a delay (200 ms by
+# default). Two runs of map-screen-bench under one Xvfb server:
+#
+#   100 events: the main loop's longest stall while the replies come in, the
+#               time until the last marker is on screen against the sum of
+#               the reply times, and the peak memory with 103 markers;
+#   0 events:   the same map with only the three familiar places, for the
+#               drawing and memory of the map itself.
+#
+#   bench/map/measure.sh [EVENTS] [REPLY DELAY MS]      (defaults 100 and 200;
+#                                                        BUILD_DIR defaults to build/)
+#
+# The tiles come from the same loopback service, into a temporary cache.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+events=${1:-100}
+delay=${2:-200}
+build=${BUILD_DIR:-build}
+
+if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
+  ./scripts/install-deps.sh
+  if [ ! -d "$build" ]; then
+    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
+    exit 1
+  fi
+  if ! cmake --build "$build" -j"$(nproc)" --target map-screen-bench campus-map-service \
+      >"$build/measure-map-build.log" 2>&1; then
+    cat "$build/measure-map-build.log" >&2
+    exit 1
+  fi
+  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+
+export GSK_RENDERER=${VANTELO_BENCH_RENDERER:-cairo} GDK_DEBUG=gl-disable
+export GTK_A11Y=none GSETTINGS_BACKEND=memory
+export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+
+work=$(mktemp -d)
+service_pid=""
+cleanup() {
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts the service with the given reply delay; sets $address.
+start_service() {
+  "$build/tools/campus-map-service/campus-map-service" --port 0 --delay-ms "$1" \
+    --data tools/campus-map-service/campus-map.json >"$work/service" &
+  service_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/service" ] && break
+    sleep 0.05
+  done
+  address=$(head -n 1 "$work/service")
+  [ -n "$address" ] || { echo "measure.sh: the campus map service did not start" >&2; exit 1; }
+}
+
+# One run: map-screen-bench's "key value" lines in $work/$1.
+run() {
+  local name=$1 count=$2
+  rm -rf "$work/cache" "$work/config"
+  XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config \
+  VANTELO_MAP_SERVICE_URL=$address VANTELO_MAP_SERVICE_KEY=loopback \
+  VANTELO_MAP_TILES_URL="$address/tiles/{z}/{x}/{y}.png" \
+    "$build/bench/map/map-screen-bench" --events "$count" --reply-delay-ms "$delay" >"$work/$name" 2>"$work/$name.err" || {
+      echo "measure.sh: the $name run failed" >&2
+      cat "$work/$name" "$work/$name.err" >&2
+      exit 1
+    }
+}
+
+value() { awk -v key="$2" '$1 == key { print $2 }' "$work/$1"; }
+
+start_service "$delay"
+run markers "$events"
+run none 0
+
+sum=$(value markers sum_of_reply_times_ms)
+shown=$(value markers last_marker_shown_ms)
+echo "Map screen with $events events, every reply after $delay ms (loopback campus map service)"
+echo "  last marker on screen after: $shown ms; sum of the reply times: $sum ms ($(awk -v a="$shown" -v b="$sum" 'BEGIN { printf "%+.1f%%", (a - b) * 100 / b }'))"
+echo "  opening the screen (scene, map, $events requests posted): $(value markers open_screen_ms) ms in one step"
+echo "  main loop, longest stall without drawing: $(value markers longest_stall_without_drawing_ms) ms" \
+     "(at $(value markers longest_stall_without_drawing_at_ms) ms; 99th percentile $(value markers stall_without_drawing_p99_ms) ms; with only the familiar places $(value none longest_stall_without_drawing_ms) ms)"
+echo "  main loop, longest gap with a frame drawn: $(value markers longest_gap_with_drawing_ms) ms" \
+     "(99th percentile $(value markers gap_with_drawing_p99_ms) ms; with only the familiar places $(value none longest_gap_with_drawing_ms) ms)"
+m=$(value markers peak_rss_kb)
+n=$(value none peak_rss_kb)
+echo "  peak memory: $((m / 1024)) MiB with $((events + 3)) markers, $((n / 1024)) MiB with the 3 familiar places" \
+     "(+$(((m - n) / 1024)) MiB, $(awk -v d="$((m - n))" -v e="$events" 'BEGIN { printf "%.0f", d / e }') KiB per event marker)"
