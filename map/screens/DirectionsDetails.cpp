@@ -55,9 +55,6 @@ void DirectionsCell::connectOutlets(const Glib::RefPtr<Gtk::Builder>& builder)
 {
     textLabel = ui::getWidget<Gtk::Label>(builder, "textLabel");
     detailTextLabel = ui::getWidget<Gtk::Label>(builder, "detailTextLabel");
-    // The lines are for reading, not for choosing.
-    row().set_activatable(false);
-    row().set_selectable(false);
 }
 
 struct DirectionsDetails::Mode {

@@ -8,6 +8,7 @@
 #include <gtkmm/settings.h>
 
 #include <limits>
+#include <string_view>
 
 namespace vantelo::testing {
 
@@ -132,11 +133,28 @@ public:
     void SetUp() override { vantelo::testing::initGtk(); }
 };
 
+// Criticals fail the tests (G_DEBUG=fatal-criticals), but for one of GTK
+// 4.8's own: a tooltip delay that outlives the surface it started on (a
+// popover closed within half a second of the pointer entering it) asks the
+// surface, gone by then, where the pointer is. Later GTK checks for that.
+gboolean isFatal(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    (void)domain;
+    (void)level;
+    const std::string_view text = message ? message : "";
+    const bool tooltipOnAGoneSurface =
+        text.find("assertion 'GDK_IS_SURFACE (surface)' failed") != std::string_view::npos &&
+        (text.find("gdk_surface_get_device_position") != std::string_view::npos ||
+         text.find("_gtk_widget_find_at_coords") != std::string_view::npos);
+    return !tooltipOnAGoneSurface;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    g_test_log_set_fatal_handler(isFatal, nullptr);
     ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
     return RUN_ALL_TESTS();
 }
