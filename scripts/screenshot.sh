@@ -1,56 +1,131 @@
 #!/usr/bin/env bash
-# Renders the event list to PNG files so anyone can look at the app without
-# running it: docs/screenshot-list.png (phone-sized, 400x760) and
-# docs/screenshot-list-wide.png (desktop-sized, 1024x700).
+# Renders the app's screens to PNG files so anyone can look at the app
+# without running it. Each screen shows its sample state, brought up as a
+# person gets there (tools/screen-host); the map runs against the loopback
+# campus map service and its generated tiles, with a tile cache of its own,
+# so nothing reaches beyond this machine.
 #
-#   ./scripts/screenshot.sh [OUTPUT FOLDER]     (default docs/; BUILD_DIR defaults to build/)
+#   ./scripts/screenshot.sh [OUTPUT FOLDER]           the gallery (default docs/)
+#   ./scripts/screenshot.sh --review OUTPUT FOLDER    every screen at 360 and 1280
+#                                                     pixels wide, each plain, with
+#                                                     large text and in dark style
 #
-# The app runs under Xvfb; Xvfb keeps its screen in an XWD file (-fbdir), which
-# a few lines of Python turn into PNG. xdotool sets the window's size, since
-# there is no window manager to do it.
+# BUILD_DIR defaults to build/. The screens run under Xvfb; Xvfb keeps its
+# screen in an XWD file (-fbdir), which a few lines of Python turn into PNG.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+set_name=gallery
+if [ "${1:-}" = "--review" ]; then
+  set_name=review
+  shift
+  [ -n "${1:-}" ] || { echo "usage: $0 --review OUTPUT FOLDER" >&2; exit 2; }
+fi
 out=${1:-docs}
 build=${BUILD_DIR:-build}
 
 if [ -z "${VANTELO_SCREENSHOT_UNDER_XVFB:-}" ]; then
-  ./scripts/install-deps.sh xdotool python3 fonts-cantarell
+  ./scripts/install-deps.sh xdotool python3 fonts-cantarell gsettings-desktop-schemas xsettingsd optipng
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target vantelo
+  cmake --build "$build" -j"$(nproc)" --target vantelo-screen-host campus-map-service
 
   fbdir=$(mktemp -d)
   trap 'rm -rf "$fbdir"' EXIT
   mkdir -p "$out"
-  VANTELO_SCREENSHOT_UNDER_XVFB=$fbdir xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -fbdir $fbdir" \
-    "$0" "$out"
+  VANTELO_SCREENSHOT_UNDER_XVFB=$fbdir VANTELO_SCREENSHOT_SET=$set_name \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -fbdir $fbdir" "$0" "$out"
   exit
 fi
 
 fbdir=$VANTELO_SCREENSHOT_UNDER_XVFB
+host=$build/tools/screen-host/vantelo-screen-host
 
-# The look of a GNOME session: its font, no animations caught half-way.
-export XDG_CONFIG_HOME=$fbdir/config
-mkdir -p "$XDG_CONFIG_HOME/gtk-4.0"
-printf '[Settings]\ngtk-font-name=Cantarell 11\ngtk-enable-animations=false\n' \
-  >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
-export GSK_RENDERER=cairo GTK_A11Y=none GSETTINGS_BACKEND=memory
+export GSK_RENDERER=cairo GTK_A11Y=none ADW_DISABLE_PORTAL=1
 export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+# Map tiles are cached here, not in the user's cache.
+export XDG_CACHE_HOME=$fbdir/cache
 
-"$build/app/vantelo" >"$fbdir/app.log" 2>&1 &
-app=$!
-trap 'kill "$app" 2>/dev/null || true' EXIT
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" | head -n 1) || true
-if [ -z "$window" ]; then
-  echo "screenshot.sh: the app showed no window" >&2
-  cat "$fbdir/app.log" >&2
+# --- The loopback campus map service ------------------------------------------
+service_out=$fbdir/campus-map-service.out
+"$build/tools/campus-map-service/campus-map-service" --port 0 \
+  --data tools/campus-map-service/campus-map.json >"$service_out" &
+service=$!
+screen_host=""
+xsettings=""
+stop_all() {
+  [ -z "$screen_host" ] || kill "$screen_host" 2>/dev/null || true
+  [ -z "$xsettings" ] || kill "$xsettings" 2>/dev/null || true
+  kill "$service" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap stop_all EXIT
+# Its first line is its address, once it listens.
+for _ in $(seq 100); do
+  [ -s "$service_out" ] && break
+  sleep 0.05
+done
+address=$(head -n 1 "$service_out")
+if [ -z "$address" ]; then
+  echo "screenshot.sh: the campus map service did not start" >&2
   exit 1
 fi
+export VANTELO_MAP_SERVICE_URL=$address VANTELO_MAP_SERVICE_KEY=loopback
+export VANTELO_MAP_TILES_URL="$address/tiles/{z}/{x}/{y}.png"
 
+# --- The desktop's settings, per picture ----------------------------------------
+# The look of a GNOME session: its font and window buttons, no animations
+# caught half-way. "large" is the Large Text setting (text scale 1.5), which
+# reaches GTK on X11 only as the desktop's XSETTINGS, so an XSETTINGS daemon
+# gives it; "dark" is the dark style that a person chooses in the desktop's
+# settings, which libadwaita reads from GSettings; "buttons" GTK's own window
+# buttons (minimise, maximise, close), as a desktop without settings for them
+# gives.
+settings_for() {
+  local dir=$fbdir/config-${1:-plain}
+  dir=${dir// /-}
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$dir/gtk-4.0" "$dir/glib-2.0/settings"
+    {
+      printf '[Settings]\ngtk-font-name=Cantarell 11\ngtk-enable-animations=false\n'
+      if [[ " $1 " != *" buttons "* ]]; then printf 'gtk-decoration-layout=appmenu:close\n'; fi
+    } >"$dir/gtk-4.0/settings.ini"
+    {
+      printf '[org/gnome/desktop/interface]\n'
+      if [[ " $1 " == *" dark "* ]]; then printf "color-scheme='prefer-dark'\n"; fi
+    } >"$dir/glib-2.0/settings/keyfile"
+    # 96 dpi times 1.5, in 1024ths of a dot per inch.
+    if [[ " $1 " == *" large "* ]]; then printf 'Xft/DPI 147456\n' >"$dir/xsettingsd.conf"; fi
+  fi
+  echo "$dir"
+}
+
+# Serves the settings' XSETTINGS, if they have any, until stop_xsettings.
+start_xsettings() {
+  [ -f "$1/xsettingsd.conf" ] || return 0
+  local log=$fbdir/xsettingsd.log
+  : >"$log"
+  xsettingsd -c "$1/xsettingsd.conf" 2>"$log" &
+  xsettings=$!
+  for _ in $(seq 100); do
+    grep -q 'Took ownership' "$log" && return 0
+    sleep 0.05
+  done
+  echo "screenshot.sh: xsettingsd did not start" >&2
+  cat "$log" >&2
+  exit 1
+}
+
+stop_xsettings() {
+  [ -n "$xsettings" ] || return 0
+  kill "$xsettings" 2>/dev/null || true
+  wait "$xsettings" 2>/dev/null || true
+  xsettings=""
+}
+
+# --- Pictures ----------------------------------------------------------------------
 # Crops the screen to the window's rectangle and writes it as PNG.
 capture() {
-  local file=$1 X Y WIDTH HEIGHT SCREEN WINDOW
+  local window=$1 file=$2 X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   python3 - "$fbdir/Xvfb_screen0" "$X" "$Y" "$WIDTH" "$HEIGHT" "$file" <<'PY'
 import struct, sys, zlib
@@ -84,12 +159,67 @@ PY
   echo "Wrote $file (${WIDTH}x${HEIGHT})"
 }
 
-# Gives the app time to lay out and paint at the new size.
+# shoot SCREEN WIDTHxHEIGHT FILE [SETTINGS...]: brings the screen up in a
+# window of that size, waits until it has settled, and takes its picture.
 shoot() {
-  xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
-  sleep 2
-  capture "$3"
+  local screen=$1 size=$2 file=$3
+  shift 3
+  local log=$fbdir/screen-host.log ready=$fbdir/screen-host.out window="" settings
+  settings=$(settings_for "$*")
+  start_xsettings "$settings"
+  : >"$ready"
+  XDG_CONFIG_HOME=$settings GSETTINGS_BACKEND=keyfile "$host" "$screen" --size "$size" >"$ready" 2>"$log" &
+  screen_host=$!
+  for _ in $(seq 400); do
+    grep -q '^ready$' "$ready" && break
+    kill -0 "$screen_host" 2>/dev/null || break
+    sleep 0.1
+  done
+  if grep -q '^ready$' "$ready"; then
+    window=$(xdotool search --onlyvisible --pid "$screen_host" | head -n 1) || true
+  fi
+  if [ -z "$window" ]; then
+    echo "screenshot.sh: $screen did not come up" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  capture "$window" "$file"
+  kill "$screen_host"
+  wait "$screen_host" 2>/dev/null || true
+  screen_host=""
+  stop_xsettings
 }
 
-shoot 400 760 "$out/screenshot-list.png"
-shoot 1024 700 "$out/screenshot-list-wide.png"
+# The pointer rests off every window: where Xvfb puts it, in the middle of
+# the screen, it would hover over a desktop-sized window and show a tooltip.
+xdotool mousemove 1279 1023
+
+phone=400x760
+screens=(EventList EventDetail Filter CheckIn AddNewEvent Map RouteMap Directions)
+if [ "${VANTELO_SCREENSHOT_SET:-gallery}" = review ]; then
+  for screen in "${screens[@]}"; do
+    for size in 360x760 1280x800; do
+      width=${size%x*}
+      shoot "$screen" "$size" "$out/$screen-$width.png" buttons
+      shoot "$screen" "$size" "$out/$screen-$width-large.png" buttons large
+      shoot "$screen" "$size" "$out/$screen-$width-dark.png" buttons dark
+    done
+  done
+  exit
+fi
+
+shoot EventList "$phone" "$out/screenshot-list.png"
+shoot EventList 1024x700 "$out/screenshot-list-wide.png"
+shoot EventDetail "$phone" "$out/screenshot-details.png"
+shoot Filter "$phone" "$out/screenshot-filter.png"
+shoot CheckIn "$phone" "$out/screenshot-check-in.png"
+shoot AddNewEvent "$phone" "$out/screenshot-new-event.png"
+shoot Map "$phone" "$out/screenshot-map.png"
+shoot RouteMap "$phone" "$out/screenshot-route.png"
+shoot Directions "$phone" "$out/screenshot-directions.png"
+shoot EventDetail "$phone" "$out/screenshot-details-dark.png" dark
+
+# Smaller files, the same pixels.
+if command -v optipng >/dev/null; then
+  optipng -quiet -o2 "$out"/screenshot-*.png
+fi
