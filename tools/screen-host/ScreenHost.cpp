@@ -128,9 +128,11 @@ std::vector<Step> then(std::vector<Step> steps, std::initializer_list<Step> more
 }
 
 // The screens, one line each; the names are those of the scenes where a
-// scene has one look, and say the mode where it has two.
+// scene has one look, and say the state where it has more (the names of the
+// accessibility check's host where it has the screen too).
 const std::vector<ShownScreen> shownScreens = {
     {"EventList", {}},
+    {"EventListSorting", {tap("sortButton")}},
     {"EventDetail", toFoodtrucks},
     {"Filter", {tap("filterButton")}},
     {"CheckIn", then(toFoodtrucks, {tap("newEventButton")})},
