@@ -131,6 +131,7 @@ void DirectionsDetails::connectOutlets(ui::Scene& scene)
     // What the scene sets up: the table's data source, the tips' three pages
     // from the first, and the buttons' actions.
     directionsTable->setDataSource(this);
+    pageIndicator->setPageName("Tip");
     pageIndicator->setNumberOfPages(tipPageCount);
     pageIndicator->setCurrentPage(0);
     const auto tapped = [this](void (DirectionsDetails::*action)(const ui::Sender&), Gtk::Button* button) {

@@ -26,13 +26,26 @@ constexpr char openStreetMapTiles[] = "https://tile.openstreetmap.org/{z}/{x}/{y
 constexpr int customMaxZoom = 19;
 constexpr guint customTileSize = 256;
 
+// Pictures that only draw what their holder already says: left out for
+// assistive technology, which would read each as an unnamed image. (Their
+// role is fixed when libshumate makes them.)
+void hidePicturesFromAssistiveTechnology(GtkWidget* widget)
+{
+    if (GTK_IS_IMAGE(widget))
+        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        hidePicturesFromAssistiveTechnology(child);
+}
+
 // libshumate's zoom buttons show only an icon, with a tooltip: the tooltip
-// becomes their accessible name too.
+// becomes their accessible name too, and the icon says nothing more.
 void nameButtonsByTheirTooltips(GtkWidget* widget)
 {
     if (GTK_IS_BUTTON(widget)) {
-        if (const char* tooltip = gtk_widget_get_tooltip_text(widget))
+        if (const char* tooltip = gtk_widget_get_tooltip_text(widget)) {
             gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
+            hidePicturesFromAssistiveTechnology(widget);
+        }
     }
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
         nameButtonsByTheirTooltips(child);
@@ -128,6 +141,9 @@ MapView::MapView(Gtk::Box& host, MapViewConfiguration configuration) : host_(hos
 {
     simpleMap_ = platform::GObjectHandle<ShumateSimpleMap>::adopt(shumate_simple_map_new());
     nameButtonsByTheirTooltips(GTK_WIDGET(simpleMap_.get()));
+    // The compass shows only while the map is turned, and then only by the
+    // angle of its needle: its picture has nothing to read.
+    hidePicturesFromAssistiveTechnology(GTK_WIDGET(shumate_simple_map_get_compass(simpleMap_.get())));
     mapSource_ = platform::GObjectHandle<ShumateMapSource>::adopt(mapSourceFor(configuration));
     shumate_simple_map_set_map_source(simpleMap_.get(), mapSource_.get());
 
@@ -146,6 +162,7 @@ MapView::MapView(Gtk::Box& host, MapViewConfiguration configuration) : host_(hos
     shumate_marker_set_child(myLocationDot_.get(), GTK_WIDGET(dot->gobj()));
 
     myLocationButton_.set_icon_name("find-location-symbolic");
+    hidePicturesFromAssistiveTechnology(GTK_WIDGET(myLocationButton_.gobj()));
     myLocationButton_.add_css_class("osd");
     myLocationButton_.add_css_class("circular");
     myLocationButton_.add_css_class("my-location-button");

@@ -59,12 +59,17 @@ Marker::Marker()
     pin_->set_content_width(pinWidth);
     pin_->set_content_height(pinHeight);
 
+    // The menu button's own button takes the focus and the taps, and takes
+    // its name from the menu button. For assistive technology the menu
+    // button itself is only what groups that button and its info window: as
+    // a second button it would be one that the keyboard never reaches.
+    button_ = Glib::wrap(
+        GTK_MENU_BUTTON(g_object_new(GTK_TYPE_MENU_BUTTON, "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr)));
+    button_->set_has_frame(false);
+    button_->add_css_class("map-marker");
     // The marker is centred on its coordinate; an empty margin of the pin's
     // height below it brings the pin's tip to the centre, and leaves that
     // margin out of what a tap hits.
-    button_ = Gtk::make_managed<Gtk::MenuButton>();
-    button_->set_has_frame(false);
-    button_->add_css_class("map-marker");
     button_->set_margin_bottom(pinHeight);
     button_->set_child(*pin_);
     // The info window opens above the pin, where it hides the least of the
@@ -164,10 +169,9 @@ void Marker::updateTexts()
         button_->unset_popover();
 
     const std::string name = title_.empty() ? (snippet_.empty() ? "Map marker" : snippet_) : title_;
+    // The inner button, where the keyboard focus lands, is labelled by the
+    // menu button: a name of its own would be read after that one.
     gtk_accessible_update_property(GTK_ACCESSIBLE(button_->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
-    // The keyboard focus lands on the menu button's inner button: it carries the name too.
-    if (GtkWidget* inner = gtk_widget_get_first_child(GTK_WIDGET(button_->gobj())))
-        gtk_accessible_update_property(GTK_ACCESSIBLE(inner), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
     gtk_accessible_update_property(GTK_ACCESSIBLE(infoWindowButton_->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    name.c_str(), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, snippet_.c_str(), -1);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace vantelo::ui {
 
@@ -34,11 +35,17 @@ void PageControl::setCurrentPage(std::int64_t page)
     update();
 }
 
+void PageControl::setPageName(std::string name)
+{
+    pageName_ = std::move(name);
+    update();
+}
+
 std::string PageControl::accessibleText() const
 {
     if (numberOfPages_ == 0)
         return "No pages";
-    return "Page " + std::to_string(currentPage_ + 1) + " of " + std::to_string(numberOfPages_);
+    return pageName_ + " " + std::to_string(currentPage_ + 1) + " of " + std::to_string(numberOfPages_);
 }
 
 int PageControl::filledDot() const

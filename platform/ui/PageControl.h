@@ -5,6 +5,7 @@
 #include <gtkmm/box.h>
 
 #include <cstdint>
+#include <string>
 
 namespace vantelo::ui {
 
@@ -24,7 +25,10 @@ public:
     void setCurrentPage(std::int64_t page);
     std::int64_t currentPage() const { return currentPage_; }
 
-    // What a screen reader says: "Page 2 of 3".
+    // What a page is to the user, for a screen reader: "Page" unless set.
+    void setPageName(std::string name);
+    // What a screen reader says: "Page 2 of 3", or with the page's own name
+    // ("Tip 2 of 3").
     std::string accessibleText() const;
     // For tests: which dot is shown filled, -1 for none.
     int filledDot() const;
@@ -35,6 +39,7 @@ private:
     Gtk::Box& box_;
     std::int64_t numberOfPages_ = 0;
     std::int64_t currentPage_ = 0;
+    std::string pageName_ = "Page";
 };
 
 }  // namespace vantelo::ui

@@ -183,7 +183,9 @@ void setButtonImage(Gtk::Button& button, const platform::Image& image)
 {
     auto* picture = dynamic_cast<Gtk::Image*>(button.get_child());
     if (!picture) {
-        picture = Gtk::make_managed<Gtk::Image>();
+        // The picture stands for the button, which carries the name.
+        picture = Glib::wrap(GTK_IMAGE(
+            g_object_new(GTK_TYPE_IMAGE, "accessible-role", GTK_ACCESSIBLE_ROLE_PRESENTATION, nullptr)));
         picture->set_pixel_size(defaultButtonPictureSize);
         button.set_child(*picture);
     }

@@ -8,7 +8,12 @@ Starts the test host on the named screen, then
   2. walks the screen by keyboard, with Tab and the arrow keys, from where the
      focus starts, and fails on every control that is shown and enabled but
      that the keyboard cannot reach, on every focus stop without a name, and
-     on every key that leaves the focus nowhere.
+     on every key that leaves the focus nowhere;
+  3. opens by keyboard (Return) every popup that a focus stop controls, such
+     as a map marker's info window, walks it the same way, and fails on an
+     opener whose popup takes no focus, on what the popup's walk finds, on a
+     walk that leaves the popup, and on an Escape that does not bring the
+     focus back to the opener.
 Each failure names the node's role, its path from the window and what is
 missing.
 
@@ -25,6 +30,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -61,8 +67,12 @@ KEYS = collections.OrderedDict([
     ("Right", 0xFF53),
     ("Left", 0xFF51),
 ])
+# Keys that act rather than move: they open and close popups.
+ACTION_KEYS = {"Return": 0xFF0D, "Escape": 0xFF1B}
 NOWHERE = "nowhere"
 KEY_BUDGET = 1500
+# A popup holds a few controls: its walk is short.
+POPUP_KEY_BUDGET = 100
 
 
 def log(text):
@@ -99,10 +109,10 @@ class Tree:
 
     Node = collections.namedtuple("Node", "accessible key path role role_name name description states")
 
-    def __init__(self, window):
+    def __init__(self, root, root_parent_path=""):
         self.nodes = []
         self.by_key = {}
-        self._add(window, "")
+        self._add(root, root_parent_path)
 
     def _add(self, accessible, parent_path):
         try:
@@ -180,7 +190,8 @@ class Keyboard:
 
     def press(self, key):
         self.events = 0
-        Atspi.generate_keyboard_event(KEYS[key], None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
+        keysym = KEYS.get(key) or ACTION_KEYS[key]
+        Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
         self.presses += 1
         deadline = time.monotonic() + self.SETTLE_SECONDS
         while time.monotonic() < deadline:
@@ -202,47 +213,54 @@ def find_initial_focus(tree):
     return None
 
 
-def keyboard_walk(tree, keyboard):
-    """Explores every focus stop with every key; returns the stops, the
-    edges (stop, key) -> stop, and the accessibles met on the way."""
-    keyboard.focused = find_initial_focus(tree)
+def route(edges, start, goal):
+    """Keys that lead from start to goal over the edges seen so far."""
+    previous = {start: None}
+    queue = collections.deque([start])
+    while queue:
+        stop = queue.popleft()
+        if stop == goal:
+            keys = []
+            while previous[stop] is not None:
+                stop, key = previous[stop]
+                keys.append(key)
+            return list(reversed(keys))
+        for key in KEYS:
+            target = edges.get((stop, key))
+            if target is not None and target not in previous:
+                previous[target] = (stop, key)
+                queue.append(target)
+    return None
+
+
+def keyboard_walk(keyboard, budget, inside=None):
+    """Explores every focus stop with every key from where the focus is;
+    returns the stops met (with their accessibles), the edges (stop, key) ->
+    stop, whether the budget ran out, and the first stop met outside
+    `inside` (a test of an accessible), where the walk then ends."""
+    start_presses = keyboard.presses
     seen = {keyboard.focus_key(): keyboard.focused}
     order = [keyboard.focus_key()]
     edges = {}
+    outside = None
 
     def record(source, key, target):
+        nonlocal outside
         edges[(source, key)] = target
         if target not in seen:
             seen[target] = keyboard.focused
             order.append(target)
+            if inside is not None and not inside(keyboard.focused):
+                outside = target
 
-    def route(start, goal):
-        """Keys that lead from start to goal over the edges seen so far."""
-        previous = {start: None}
-        queue = collections.deque([start])
-        while queue:
-            stop = queue.popleft()
-            if stop == goal:
-                keys = []
-                while previous[stop] is not None:
-                    stop, key = previous[stop]
-                    keys.append(key)
-                return list(reversed(keys))
-            for key in KEYS:
-                target = edges.get((stop, key))
-                if target is not None and target not in previous:
-                    previous[target] = (stop, key)
-                    queue.append(target)
-        return None
-
-    while keyboard.presses < KEY_BUDGET:
+    while keyboard.presses - start_presses < budget and outside is None:
         untried = [(stop, key) for stop in order for key in KEYS if (stop, key) not in edges]
         if not untried:
             break
         here = keyboard.focus_key()
         best = None
         for stop, key in untried:
-            keys = route(here, stop)
+            keys = route(edges, here, stop)
             if keys is not None and (best is None or len(keys) < len(best[2])):
                 best = (stop, key, keys)
                 if not keys:
@@ -253,21 +271,24 @@ def keyboard_walk(tree, keyboard):
         for step in keys:
             before = keyboard.focus_key()
             record(before, step, keyboard.press(step))
-        if keyboard.focus_key() != stop:
+            if outside is not None:
+                break
+        if outside is not None or keyboard.focus_key() != stop:
             continue  # the screen answered otherwise than before: plan again
         record(stop, key, keyboard.press(key))
-    exhausted = keyboard.presses >= KEY_BUDGET
+    exhausted = outside is None and keyboard.presses - start_presses >= budget
     if os.environ.get("VANTELO_A11Y_VERBOSE"):
         def short(stop):
             accessible = seen.get(stop)
             return f"{accessible.get_role_name()} {describe_name(accessible.get_name())}" if accessible else stop
         for (source, key), target in edges.items():
             log(f"  {short(source)} --{key}--> {short(target)}")
-    return seen, edges, exhausted
+    return seen, edges, exhausted, outside
 
 
 def keyboard_failures(tree, keyboard):
-    seen, edges, exhausted = keyboard_walk(tree, keyboard)
+    keyboard.focused = find_initial_focus(tree)
+    seen, edges, exhausted, _ = keyboard_walk(keyboard, KEY_BUDGET)
     failures = []
     if find_initial_focus(tree) is None:
         failures.append("the screen shows with the keyboard focus nowhere")
@@ -285,14 +306,8 @@ def keyboard_failures(tree, keyboard):
         if target == NOWHERE and source != NOWHERE:
             failures.append(f"{key} from {label(source)}: the keyboard focus goes nowhere")
 
-    for key, accessible in seen.items():
-        # Stops of the roles that need a name are reported with the tree.
-        if key == NOWHERE or accessible.get_role() in NAMED_ROLES:
-            continue
-        name = (accessible.get_name() or "").strip()
-        if says_nothing(name):
-            failures.append(f"{accessible.get_role_name()} at {path_of(accessible)}: a focus stop without a name"
-                            f" ({describe_name(name)})")
+    # Stops of the roles that need a name are reported with the tree.
+    failures += unnamed_stops(seen)
 
     for node in tree.nodes:
         if node.role not in CONTROL_ROLES or State.VISIBLE not in node.states:
@@ -304,14 +319,105 @@ def keyboard_failures(tree, keyboard):
                         "but the keyboard (Tab, arrow keys) cannot reach it")
     if exhausted:
         failures.append(f"the keyboard walk stopped after {KEY_BUDGET} keys with stops left to try")
-    return failures, seen
+    return failures, seen, edges
 
 
-def start_host(host, screen, timeout):
+def unnamed_stops(seen):
+    """Focus stops of other roles than those named with the tree, without a name."""
+    failures = []
+    for key, accessible in seen.items():
+        if key == NOWHERE or accessible.get_role() in NAMED_ROLES:
+            continue
+        name = (accessible.get_name() or "").strip()
+        if says_nothing(name):
+            failures.append(f"{accessible.get_role_name()} at {path_of(accessible)}: a focus stop without a name"
+                            f" ({describe_name(name)})")
+    return failures
+
+
+def controlled_popup(accessible):
+    """The popup that a focus stop opens: what it, or the widget that holds
+    it (a menu button holds its button), is the controller for."""
+    for candidate in (accessible, accessible.get_parent()):
+        if candidate is None:
+            continue
+        for relation in candidate.get_relation_set():
+            if relation.get_relation_type() == Atspi.RelationType.CONTROLLER_FOR and relation.get_n_targets():
+                return relation.get_target(0)
+    return None
+
+
+def is_within(accessible, ancestor):
+    while accessible is not None:
+        if accessible.path == ancestor.path:
+            return True
+        if accessible.get_role() == Role.APPLICATION:
+            return False
+        accessible = accessible.get_parent()
+    return False
+
+
+def popup_failures(keyboard, seen, edges):
+    """Opens the popup of every focus stop that has one, walks it and closes
+    it; returns the failures and the number of popups opened."""
+    failures = []
+    opened = 0
+    for key, opener in list(seen.items()):
+        if key == NOWHERE:
+            continue
+        try:
+            popup = controlled_popup(opener)
+        except GLib.Error:
+            continue
+        if popup is None:
+            continue
+        label = f"{opener.get_role_name()} {describe_name(opener.get_name())} at {path_of(opener)}"
+        keys = route(edges, keyboard.focus_key(), key)
+        if keys is None:
+            failures.append(f"{label}: the keyboard cannot come back to it to open its popup")
+            continue
+        for step in keys:
+            keyboard.press(step)
+        if keyboard.focus_key() != key:
+            failures.append(f"{label}: the keyboard does not come back to it to open its popup")
+            continue
+        keyboard.press("Return")
+        opened += 1
+        if keyboard.focused is None or not is_within(keyboard.focused, popup):
+            failures.append(f"{label}: Return does not take the keyboard focus into its popup")
+            if keyboard.press("Escape") != key:
+                break  # the screen is no longer as the walk left it
+            continue
+        popup_tree = Tree(popup, path_of(popup.get_parent()))
+        failures += [f"in the popup of {label}: {failure}" for failure in missing_names(popup_tree)]
+        popup_seen, _, exhausted, outside = keyboard_walk(keyboard, POPUP_KEY_BUDGET,
+                                                          inside=lambda focused: is_within(focused, popup))
+        failures += [f"in the popup of {label}: {failure}" for failure in unnamed_stops(popup_seen)]
+        if outside is not None:
+            failures.append(f"{label}: the keyboard leaves its popup for "
+                            f"{keyboard.focused.get_role_name() if keyboard.focused else 'nowhere'} "
+                            f"{describe_name(keyboard.focused.get_name() if keyboard.focused else '')}")
+            continue
+        for node in popup_tree.nodes:
+            if (node.role in CONTROL_ROLES and State.VISIBLE in node.states and State.SENSITIVE in node.states
+                    and node.key not in popup_seen):
+                failures.append(f"in the popup of {label}: {node.role_name} {describe_name(node.name)} at "
+                                f"{node.path}: shown and enabled, but the keyboard cannot reach it")
+        if exhausted:
+            failures.append(f"{label}: the walk of its popup stopped after {POPUP_KEY_BUDGET} keys")
+        if keyboard.press("Escape") != key:
+            failures.append(f"{label}: Escape does not bring the keyboard focus back from its popup")
+            break  # the screen is no longer as the walk left it
+    return failures, opened
+
+
+def start_host(host, screen, timeout, cache):
     environment = dict(os.environ)
     # The check needs the toolkit's accessibility bridge on.
     environment.pop("GTK_A11Y", None)
     environment.pop("NO_AT_BRIDGE", None)
+    # The map's tiles are cached there, not with the user's.
+    environment["XDG_CACHE_HOME"] = cache
     process = subprocess.Popen([host, screen], stdout=subprocess.PIPE, env=environment)
     deadline = time.monotonic() + timeout
     line = b""
@@ -369,20 +475,23 @@ def main():
         if not os.environ.get(variable):
             raise SystemExit(f"{variable} is not set: run under xvfb-run and dbus-run-session")
 
-    process = start_host(args.host, args.screen, args.timeout)
-    try:
-        window = find_window(process.pid, args.timeout)
-        tree = Tree(window)
-        failures = missing_names(tree)
-        keyboard = Keyboard(window)
-        walk_failures, seen = keyboard_failures(tree, keyboard)
-        failures += walk_failures
-    finally:
-        stop_host(process)
+    with tempfile.TemporaryDirectory(prefix="vantelo-a11y-cache-") as cache:
+        process = start_host(args.host, args.screen, args.timeout, cache)
+        try:
+            window = find_window(process.pid, args.timeout)
+            tree = Tree(window)
+            failures = missing_names(tree)
+            keyboard = Keyboard(window)
+            walk_failures, seen, edges = keyboard_failures(tree, keyboard)
+            failures += walk_failures
+            more_failures, popups = popup_failures(keyboard, seen, edges)
+            failures += more_failures
+        finally:
+            stop_host(process)
 
     controls = [node for node in tree.nodes if node.role in CONTROL_ROLES and State.VISIBLE in node.states]
     log(f"{args.screen}: {len(tree.nodes)} nodes, {len(controls)} controls, "
-        f"{len(seen)} focus stops reached with {keyboard.presses} keys")
+        f"{len(seen)} focus stops reached with {keyboard.presses} keys, {popups} popups opened")
     if failures:
         for failure in failures:
             log(f"FAIL {failure}")

@@ -325,14 +325,21 @@ TEST(MapView, MarkersAreReachedByKeyboardAndNamedByTheirTitles)
     g_free(mismatch);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         SCOPED_TRACE(titles[i]);
-        GtkWidget* inner = gtk_widget_get_first_child(GTK_WIDGET(markers[i]->button().gobj()));
+        GtkWidget* menuButton = GTK_WIDGET(markers[i]->button().gobj());
+        GtkWidget* inner = gtk_widget_get_first_child(menuButton);
         EXPECT_TRUE(focused.count(inner));
-        for (GtkWidget* named : {GTK_WIDGET(markers[i]->button().gobj()), inner}) {
-            char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(named), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                                               titles[i].c_str());
-            EXPECT_EQ(problem, nullptr) << problem;
-            g_free(problem);
-        }
+        char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                                           titles[i].c_str());
+        EXPECT_EQ(problem, nullptr) << problem;
+        g_free(problem);
+        // The focused button is named by the menu button alone (a label of
+        // its own would be read twice), and only it is a button.
+        problem = gtk_test_accessible_check_relation(GTK_ACCESSIBLE(inner), GTK_ACCESSIBLE_RELATION_LABELLED_BY,
+                                                     menuButton, nullptr);
+        EXPECT_EQ(problem, nullptr) << problem;
+        g_free(problem);
+        EXPECT_FALSE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(inner), GTK_ACCESSIBLE_PROPERTY_LABEL));
+        EXPECT_TRUE(gtk_test_accessible_has_role(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_ROLE_GROUP));
     }
 
     // The map's own buttons (zoom, my location) are named too.
@@ -343,6 +350,12 @@ TEST(MapView, MarkersAreReachedByKeyboardAndNamedByTheirTitles)
             ++buttons;
             EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL))
                 << gtk_widget_get_tooltip_text(widget);
+        }
+        // Icons say nothing beyond their button's name: no unnamed images.
+        if (GTK_IS_IMAGE(widget) && !markerButton) {
+            char* visible = gtk_test_accessible_check_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE);
+            EXPECT_EQ(visible, nullptr) << visible;
+            g_free(visible);
         }
         for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
             self(self, child);

@@ -224,6 +224,12 @@ TEST_F(DirectionsScreenTest, SwipesPageTheTipsAndWrapAtTheEnds)
         EXPECT_EQ(directions->arrayCounter, c.page);
         EXPECT_EQ(directions->pageIndicator->currentPage(), c.page);
         EXPECT_EQ(std::string(directions->tipLabel->get_text()), walkTips.at(static_cast<std::size_t>(c.page)));
+        // A screen reader hears the page as the dots show it.
+        const std::string spoken = "Tip " + std::to_string(c.page + 1) + " of 3";
+        char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(directions->pageIndicator->widget().gobj()),
+                                                           GTK_ACCESSIBLE_PROPERTY_LABEL, spoken.c_str());
+        EXPECT_EQ(problem, nullptr) << problem;
+        g_free(problem);
     }
 
     // Short, slow or diagonal strokes, and other keys, are no swipes.
@@ -259,6 +265,19 @@ TEST_F(DirectionsScreenTest, ChoosingAModeFromPageTwoShowsItsFirstTipWithItsButt
     EXPECT_EQ(ui::buttonImage(*directions->public_).pixbuf(), directions->bluePublic.pixbuf());
     EXPECT_EQ(ui::buttonImage(*directions->drive).pixbuf(), directions->blueDrive.pixbuf());
     EXPECT_EQ(directions->currentArray, bikeTips);
+    // Each button is named by its mode; its picture, orange or blue, only draws.
+    const std::vector<std::pair<Gtk::Button*, const char*>> modeNames = {
+        {directions->walk, "Walk"}, {directions->bike, "Bike"}, {directions->public_, "Public Transport"},
+        {directions->drive, "Drive"}};
+    for (const auto& [button, name] : modeNames) {
+        char* problem =
+            gtk_test_accessible_check_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name);
+        EXPECT_EQ(problem, nullptr) << problem;
+        g_free(problem);
+        EXPECT_TRUE(gtk_test_accessible_has_role(GTK_ACCESSIBLE(button->get_child()->gobj()),
+                                                 GTK_ACCESSIBLE_ROLE_PRESENTATION))
+            << name;
+    }
 
     // Swipes page within the bike tips and keep the mode.
     swipe(directions->view(), false, Input::touch);
