@@ -1,5 +1,7 @@
 #include "map/HttpFetch.h"
 
+#include "map/ServiceAddress.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -31,6 +33,33 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
     return bytes;
 }
 
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::string urlPart(CURLU* url, CURLUPart which)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text)
+        return {};
+    std::string result = text;
+    curl_free(text);
+    return result;
+}
+
+// The address as curl reads it, which is where the fetch connects: https,
+// or plain http to a loopback host only. The addresses were checked when
+// they were configured, by GLib's parser; a text that the two parsers read
+// differently is refused here.
+UrlHandle connectableUrl(const std::string& text)
+{
+    UrlHandle url(curl_url(), curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return UrlHandle(nullptr, curl_url_cleanup);
+    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    if (scheme == "https" || (scheme == "http" && isLoopbackHost(urlPart(url.get(), CURLUPART_HOST))))
+        return url;
+    return UrlHandle(nullptr, curl_url_cleanup);
+}
+
 void initialiseCurlOnce()
 {
     static std::once_flag once;
@@ -42,6 +71,9 @@ void initialiseCurlOnce()
 std::optional<std::string> fetchSynchronously(const std::string& url, const FetchOptions& options)
 {
     initialiseCurlOnce();
+    const UrlHandle address = connectableUrl(url);
+    if (!address)
+        return std::nullopt;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return std::nullopt;
@@ -49,7 +81,8 @@ std::optional<std::string> fetchSynchronously(const std::string& url, const Fetc
     Download download;
     download.limit = options.maxBodyBytes;
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    // The very address checked above.
+    curl_easy_setopt(handle, CURLOPT_CURLU, address.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
