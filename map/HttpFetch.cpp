@@ -1,73 +1,16 @@
 #include "map/HttpFetch.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include "platform/services/Services.h"
 
 namespace vantelo {
 
-namespace {
-
-constexpr char userAgent[] = "Vantelo/0.1 (campus events)";
-
-struct Download {
-    std::string body;
-    std::size_t limit = 0;
-};
-
-// Returning less than was handed over makes curl abandon the transfer.
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
-{
-    auto* download = static_cast<Download*>(target);
-    const std::size_t bytes = size * count;
-    if (bytes > download->limit - download->body.size())
-        return 0;
-    try {
-        download->body.append(data, bytes);
-    } catch (...) {
-        return 0;
-    }
-    return bytes;
-}
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
-
 std::optional<std::string> fetchSynchronously(const std::string& url, const FetchOptions& options)
 {
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        return std::nullopt;
-
-    Download download;
-    download.limit = options.maxBodyBytes;
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-    // Time-outs by signal would disturb the rest of the process.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
-
-    if (curl_easy_perform(handle) != CURLE_OK)
-        return std::nullopt;
-
-    long httpStatus = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &httpStatus);
-    if ((httpStatus < 200 || httpStatus > 299) && download.body.empty())
-        return std::nullopt;
-    return std::move(download.body);
+    // Without the services module there is no network: the same answer as
+    // no connection (the loader has said why, once).
+    if (platform::Services* services = platform::services())
+        return services->fetch(url, options);
+    return std::nullopt;
 }
 
 }  // namespace vantelo

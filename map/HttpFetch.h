@@ -17,11 +17,13 @@ struct FetchOptions {
 };
 
 // GETs the URL and waits for the whole body. Absent when the fetch fails
-// (no connection, time-out, TLS failure, a URL curl refuses, a body over
-// the size limit) or when the
-// server answers with a non-2xx status and an empty body; a non-2xx status
-// with a body yields the body, as an error page is still the reply.
-// Redirects are not followed. TLS peers are verified.
+// (no connection, time-out, TLS failure, a URL curl refuses, an address
+// that is neither https nor plain http to a loopback host as curl reads it,
+// a body over the size limit, no services module) or when the server answers with a
+// non-2xx status and an empty body; a non-2xx status with a body yields the
+// body, as an error page is still the reply. Redirects are not followed. TLS
+// peers are verified. The first call may load the services module: call it
+// off the main thread, as everything that waits on the network is.
 std::optional<std::string> fetchSynchronously(const std::string& url, const FetchOptions& options);
 
 }  // namespace vantelo

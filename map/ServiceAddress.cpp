@@ -1,29 +1,15 @@
 #include "map/ServiceAddress.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
+#include <glib.h>
 #include <netinet/in.h>
 #include <strings.h>
 
 #include <cstring>
-#include <memory>
 
 namespace vantelo {
 
 namespace {
-
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-// A part of a parsed URL; empty when the URL has no such part.
-std::string urlPart(CURLU* url, CURLUPart which)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text)
-        return {};
-    std::string result = text;
-    curl_free(text);
-    return result;
-}
 
 ServiceAddressCheck refused(std::string reason)
 {
@@ -33,6 +19,25 @@ ServiceAddressCheck refused(std::string reason)
 }
 
 }  // namespace
+
+std::optional<UrlParts> parseUrl(std::string_view url)
+{
+    GUri* parsed = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!parsed)
+        return std::nullopt;
+    auto part = [](const char* text) { return std::string(text ? text : ""); };
+    UrlParts parts{part(g_uri_get_scheme(parsed)), part(g_uri_get_host(parsed)), part(g_uri_get_query(parsed)),
+                   part(g_uri_get_fragment(parsed))};
+    g_uri_unref(parsed);
+    // GLib lets through host names that no resolver takes (with spaces, for
+    // one); such a URL is none.
+    for (const unsigned char c : parts.host)
+        if (c <= 0x20 || c == 0x7f || std::strchr("\"<>\\^`{|}", c))
+            return std::nullopt;
+    if (parts.host.find(':') != std::string::npos)
+        parts.host = "[" + parts.host + "]";
+    return parts;
+}
 
 bool isLoopbackHost(std::string_view host)
 {
@@ -60,22 +65,22 @@ ServiceAddressCheck checkServiceAddress(std::string_view address)
     if (trimmed.find("://") == std::string::npos)
         return refused("it names no scheme; use an https address");
 
-    // Parse with curl's own parser, so that the host checked here is the
-    // host that the fetch will connect to.
-    UrlHandle url(curl_url(), curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(), 0) != CURLUE_OK)
+    // The fetch checks the same rule again on the address as curl reads it
+    // (map/CurlFetch.cpp), where it connects: should GLib's parser and
+    // curl's disagree about an address, the fetch refuses it.
+    const std::optional<UrlParts> url = parseUrl(trimmed);
+    if (!url)
         return refused("it is not a valid URL");
-
-    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
-    const std::string host = urlPart(url.get(), CURLUPART_HOST);
-    if (host.empty())
+    if (url->host.empty())
         return refused("it names no host");
-    if (!urlPart(url.get(), CURLUPART_QUERY).empty() || trimmed.find('?') != std::string::npos)
+    if (!url->query.empty() || trimmed.find('?') != std::string::npos)
         return refused("it carries a query");
-    if (!urlPart(url.get(), CURLUPART_FRAGMENT).empty() || trimmed.find('#') != std::string::npos)
+    if (!url->fragment.empty() || trimmed.find('#') != std::string::npos)
         return refused("it carries a fragment");
 
-    if (scheme == "https" || (scheme == "http" && isLoopbackHost(host))) {
+    // GLib gives the scheme in lower case.
+    const std::string& scheme = url->scheme;
+    if (scheme == "https" || (scheme == "http" && isLoopbackHost(url->host))) {
         ServiceAddressCheck check;
         check.accepted = true;
         check.base = std::move(trimmed);

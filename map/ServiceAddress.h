@@ -1,9 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantelo {
+
+// The parts of an absolute URL, as GLib reads it; an IPv6 host keeps its
+// brackets, as it stands in the URL.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    std::string query;
+    std::string fragment;
+};
+// Nothing when the text is no absolute URL.
+std::optional<UrlParts> parseUrl(std::string_view url);
 
 // The outcome of checking the configured web map service address.
 struct ServiceAddressCheck {

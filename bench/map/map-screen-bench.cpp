@@ -9,12 +9,16 @@
 //   - the time from the push of the screen until the frame that shows the
 //     last marker has been painted, next to the sum of the reply times;
 //   - the peak resident memory of the process (VmHWM) once everything is
-//     on screen.
+//     on screen;
+//   - the first open's cost: the push (in one main-loop step) and the time
+//     to the screen's first painted frame, with the services module loaded
+//     on the way as in the app, or, with --services-loaded-first, loaded
+//     (and timed) before the push.
 //
 // The web map service and the tiles come from the settings, as in the app:
 // bench/map/measure.sh points them at the loopback campus map service.
 //
-//   map-screen-bench [--events N] [--reply-delay-ms D] [--settle-ms S]
+//   map-screen-bench [--events N] [--reply-delay-ms D] [--settle-ms S] [--services-loaded-first]
 //
 // D is only reported (the service is told its delay on its own command
 // line); S is how long to keep drawing after the last marker, or, with no
@@ -26,6 +30,7 @@
 #include "map/screens/MapViewController.h"
 #include "platform/MainQueue.h"
 #include "platform/location/LocationManager.h"
+#include "platform/services/Services.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Styles.h"
 
@@ -82,6 +87,14 @@ long argument(int argc, char** argv, std::string_view name, long fallback)
     return fallback;
 }
 
+bool flag(int argc, char** argv, std::string_view name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (name == argv[i])
+            return true;
+    return false;
+}
+
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 double longest(const std::vector<double>& values)
@@ -130,6 +143,9 @@ int main(int argc, char** argv)
     const long eventCount = argument(argc, argv, "--events", 100);
     const long replyDelay = argument(argc, argv, "--reply-delay-ms", 200);
     const long settleMs = argument(argc, argv, "--settle-ms", 2000);
+    const bool servicesLoadedFirst = flag(argc, argv, "--services-loaded-first");
+    // The services module beside the app, found as the app finds it.
+    vantelo::platform::setServicesExecutable(VANTELO_APP_EXECUTABLE);
 
     if (!gtk_init_check()) {
         std::fprintf(stderr, "map-screen-bench: no display (run it through bench/map/measure.sh)\n");
@@ -178,6 +194,17 @@ int main(int argc, char** argv)
                        },
                        &loop, nullptr);
 
+    std::optional<double> servicesLoadMs;
+    if (servicesLoadedFirst) {
+        const auto loading = Clock::now();
+        const bool loaded = vantelo::platform::services() && vantelo::platform::mapServices();
+        servicesLoadMs = milliseconds(Clock::now() - loading);
+        if (!loaded) {
+            std::fprintf(stderr, "map-screen-bench: the services module did not load\n");
+            return 1;
+        }
+    }
+
     const long memoryBefore = peakResidentKilobytes();
     // Opening the screen: the scene, the map and the requests' posting, in
     // one main-loop step of its own.
@@ -189,6 +216,12 @@ int main(int argc, char** argv)
     // Where a person would look: the campus, with every marker in view.
     map->mapView->setCamera(vantelo::platform::CameraPosition::cameraWithTarget({36.6115, -120.1845}, 14.0f));
     const double openMs = milliseconds(Clock::now() - pushed);
+    if (!map->mapView->isMapShown()) {
+        std::fprintf(stderr, "map-screen-bench: the map screen has no map (no services module)\n");
+        return 1;
+    }
+    const unsigned paintedAtPush = paintedFrames;
+    std::optional<Clock::time_point> firstFrame;
     loop.start = pushed;
     loop.lastBeat = Clock::now();
     loop.measuring = true;
@@ -202,6 +235,8 @@ int main(int argc, char** argv)
     while (Clock::now() < giveUp) {
         g_main_context_iteration(nullptr, TRUE);
         const auto now = Clock::now();
+        if (!firstFrame && paintedFrames > paintedAtPush)
+            firstFrame = now;
         if (!placed && map->mapView->markers().size() >= allMarkers) {
             placed = true;
             framesWhenPlaced = paintedFrames;
@@ -224,6 +259,10 @@ int main(int argc, char** argv)
     if (lastMarkerShown)
         std::printf("last_marker_shown_ms %.0f\n", milliseconds(*lastMarkerShown - pushed));
     std::printf("open_screen_ms %.1f\n", openMs);
+    if (firstFrame)
+        std::printf("first_frame_ms %.1f\n", milliseconds(*firstFrame - pushed));
+    if (servicesLoadMs)
+        std::printf("services_module_load_ms %.1f\n", *servicesLoadMs);
     std::printf("frames_painted %u\n", paintedFrames);
     std::printf("longest_stall_without_drawing_ms %.1f\n", longest(loop.otherGaps));
     std::printf("longest_stall_without_drawing_at_ms %.0f\n", loop.longestOtherAt);

@@ -7,7 +7,10 @@
 #               time until the last marker is on screen against the sum of
 #               the reply times, and the peak memory with 103 markers;
 #   0 events:   the same map with only the three familiar places, for the
-#               drawing and memory of the map itself.
+#               drawing and memory of the map itself, and for its first open:
+#               the services module (libshumate, libsoup, libcurl, ...) loads
+#               on the way, as in the app; a third run loads it first, timed
+#               on its own, and then opens the same map.
 #
 #   bench/map/measure.sh [EVENTS] [REPLY DELAY MS]      (defaults 100 and 200;
 #                                                        BUILD_DIR defaults to build/)
@@ -26,7 +29,7 @@ if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
     echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
     exit 1
   fi
-  if ! cmake --build "$build" -j"$(nproc)" --target map-screen-bench campus-map-service \
+  if ! cmake --build "$build" -j"$(nproc)" --target map-screen-bench vantelo-services campus-map-service \
       >"$build/measure-map-build.log" 2>&1; then
     cat "$build/measure-map-build.log" >&2
     exit 1
@@ -62,11 +65,12 @@ start_service() {
 # One run: map-screen-bench's "key value" lines in $work/$1.
 run() {
   local name=$1 count=$2
+  shift 2
   rm -rf "$work/cache" "$work/config"
   XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config \
   VANTELO_MAP_SERVICE_URL=$address VANTELO_MAP_SERVICE_KEY=loopback \
   VANTELO_MAP_TILES_URL="$address/tiles/{z}/{x}/{y}.png" \
-    "$build/bench/map/map-screen-bench" --events "$count" --reply-delay-ms "$delay" >"$work/$name" 2>"$work/$name.err" || {
+    "$build/bench/map/map-screen-bench" --events "$count" --reply-delay-ms "$delay" "$@" >"$work/$name" 2>"$work/$name.err" || {
       echo "measure.sh: the $name run failed" >&2
       cat "$work/$name" "$work/$name.err" >&2
       exit 1
@@ -78,12 +82,17 @@ value() { awk -v key="$2" '$1 == key { print $2 }' "$work/$1"; }
 start_service "$delay"
 run markers "$events"
 run none 0
+run loaded 0 --services-loaded-first
 
 sum=$(value markers sum_of_reply_times_ms)
 shown=$(value markers last_marker_shown_ms)
 echo "Map screen with $events events, every reply after $delay ms (loopback campus map service)"
 echo "  last marker on screen after: $shown ms; sum of the reply times: $sum ms ($(awk -v a="$shown" -v b="$sum" 'BEGIN { printf "%+.1f%%", (a - b) * 100 / b }'))"
 echo "  opening the screen (scene, map, $events requests posted): $(value markers open_screen_ms) ms in one step"
+echo "  first open of the map (3 familiar places), services module loaded on the way: $(value none open_screen_ms) ms" \
+     "in one step, first frame after $(value none first_frame_ms) ms"
+echo "  the same with the module loaded before: $(value loaded open_screen_ms) ms in one step," \
+     "first frame after $(value loaded first_frame_ms) ms; loading the module: $(value loaded services_module_load_ms) ms"
 echo "  main loop, longest stall without drawing: $(value markers longest_stall_without_drawing_ms) ms" \
      "(at $(value markers longest_stall_without_drawing_at_ms) ms; 99th percentile $(value markers stall_without_drawing_p99_ms) ms; with only the familiar places $(value none longest_stall_without_drawing_ms) ms)"
 echo "  main loop, longest gap with a frame drawn: $(value markers longest_gap_with_drawing_ms) ms" \

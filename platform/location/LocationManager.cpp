@@ -1,6 +1,7 @@
 #include "platform/location/LocationManager.h"
 
-#include "platform/location/GeoClueLocationManager.h"
+#include "platform/SourceHandle.h"
+#include "platform/services/Services.h"
 
 namespace vantelo::platform {
 
@@ -12,29 +13,39 @@ LocationManagerFactory& factory()
     return made;
 }
 
+// No location service to ask: the one answer is restricted, from the main
+// loop as any answer comes.
+class UnavailableLocationManager : public LocationManager {
+public:
+    void requestWhenInUseAuthorization() override
+    {
+        if (requested_)
+            return;
+        requested_ = true;
+        answer_ = SourceHandle::idle([this] {
+            status_ = AuthorizationStatus::restricted;
+            tellAuthorizationStatus(status_);
+        });
+    }
+    void startUpdatingLocation() override {}
+    void stopUpdatingLocation() override {}
+    AuthorizationStatus authorizationStatus() const override { return status_; }
+
+private:
+    bool requested_ = false;
+    AuthorizationStatus status_ = AuthorizationStatus::notDetermined;
+    SourceHandle answer_;
+};
+
 }  // namespace
-
-void LocationManagerDelegate::didChangeAuthorizationStatus(LocationManager&, AuthorizationStatus) {}
-void LocationManagerDelegate::didUpdateLocations(LocationManager&, const std::vector<Location>&) {}
-
-void LocationManager::tellAuthorizationStatus(AuthorizationStatus status)
-{
-    // Held for the call, so that the delegate cannot go while it answers.
-    if (auto listener = delegate_.lock())
-        listener->didChangeAuthorizationStatus(*this, status);
-}
-
-void LocationManager::tellLocations(const std::vector<Location>& locations)
-{
-    if (auto listener = delegate_.lock())
-        listener->didUpdateLocations(*this, locations);
-}
 
 std::shared_ptr<LocationManager> makeLocationManager()
 {
     if (factory())
         return factory()();
-    return std::make_shared<GeoClueLocationManager>();
+    if (Services* services = platform::services())
+        return services->makeLocationManager();
+    return std::make_shared<UnavailableLocationManager>();
 }
 
 void setLocationManagerFactory(LocationManagerFactory made) { factory() = std::move(made); }

@@ -36,10 +36,18 @@ class LocationManager;
 class LocationManagerDelegate {
 public:
     virtual ~LocationManagerDelegate() = default;
-    virtual void didChangeAuthorizationStatus(LocationManager& manager, AuthorizationStatus status);
+    virtual void didChangeAuthorizationStatus(LocationManager& manager, AuthorizationStatus status)
+    {
+        (void)manager;
+        (void)status;
+    }
     // The oldest position first. The machine's service never reports an
     // empty list, but a delegate copes with one.
-    virtual void didUpdateLocations(LocationManager& manager, const std::vector<Location>& locations);
+    virtual void didUpdateLocations(LocationManager& manager, const std::vector<Location>& locations)
+    {
+        (void)manager;
+        (void)locations;
+    }
 };
 
 // The user's location. Nothing blocks: answers come later through the
@@ -68,19 +76,33 @@ public:
     virtual AuthorizationStatus authorizationStatus() const = 0;
 
 protected:
-    void tellAuthorizationStatus(AuthorizationStatus status);
-    void tellLocations(const std::vector<Location>& locations);
+    // Each holds the delegate for the call, so that it cannot go while it
+    // answers. Defined here, as the delegate's defaults are, so that the
+    // services module's managers take nothing of this front with them.
+    void tellAuthorizationStatus(AuthorizationStatus status)
+    {
+        if (auto listener = delegate_.lock())
+            listener->didChangeAuthorizationStatus(*this, status);
+    }
+    void tellLocations(const std::vector<Location>& locations)
+    {
+        if (auto listener = delegate_.lock())
+            listener->didUpdateLocations(*this, locations);
+    }
 
 private:
     std::weak_ptr<LocationManagerDelegate> delegate_;
 };
 
-// A new manager over the machine's location service (GeoClue), or whatever
-// the factory set for tests makes.
+// A new manager over the machine's location service (GeoClue, from the
+// services module, which the first call may load), or whatever the factory
+// set for tests makes. Without the services module, a manager that answers
+// its request with restricted, as on a machine without a location service.
 std::shared_ptr<LocationManager> makeLocationManager();
 
 using LocationManagerFactory = std::function<std::shared_ptr<LocationManager>()>;
-// Replaces the maker of new managers (tests); an empty factory restores GeoClue.
+// Replaces the maker of new managers (tests); an empty factory restores the
+// machine's.
 void setLocationManagerFactory(LocationManagerFactory factory);
 
 }  // namespace vantelo::platform

@@ -1,12 +1,12 @@
 #pragma once
 
-// The map view: our rendering of the map-view kit over libshumate. This
-// folder's widget files are the only code that touches libshumate; core/
-// holds the GTK-free geometry they use.
+// The map view: our rendering of the map-view kit over libshumate. Its
+// libshumate side comes from the services module (MapEngine.h), loaded when
+// the first map view is made; core/ holds the GTK-free geometry.
 
 #include "platform/Coordinate.h"
-#include "platform/GObjectHandle.h"
 #include "platform/location/LocationManager.h"
+#include "platform/map/MapEngine.h"
 #include "platform/map/core/CoordinateBounds.h"
 #include "platform/ui/SceneAdapter.h"
 
@@ -18,13 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-typedef struct _ShumateSimpleMap ShumateSimpleMap;
-typedef struct _ShumateMap ShumateMap;
-typedef struct _ShumateViewport ShumateViewport;
-typedef struct _ShumateMapSource ShumateMapSource;
-typedef struct _ShumateMarkerLayer ShumateMarkerLayer;
-typedef struct _ShumateMarker ShumateMarker;
 
 namespace vantelo::ui {
 
@@ -51,15 +44,12 @@ struct MapViewConfiguration {
     static MapViewConfiguration current();
 };
 
-// A point in the map widget's coordinates, in pixels from its top left.
-struct MapPoint {
-    double x = 0.0;
-    double y = 0.0;
-};
-
 // An interactive map in a box of the scene: tiles with their attribution,
 // zoom buttons, the markers and polylines placed on it, and the user's
 // location with a button that goes there.
+//
+// Without the services module there is no map: the box says so, markers and
+// lines are kept but not drawn, and the camera stays where it was set.
 class MapView : public SceneAdapter {
 public:
     // Tiles as the settings say (MapViewConfiguration::current()).
@@ -110,9 +100,11 @@ public:
     // The attribution the map shows for its tiles.
     std::string attributionText() const;
 
-    // For tests: the button and the dot as a person sees them.
+    // For tests: the button and the dot as a person sees them, and whether
+    // there is a map at all.
     Gtk::Button& myLocationButton() { return myLocationButton_; }
     bool isMyLocationDotShown() const;
+    bool isMapShown() const { return engine_ != nullptr; }
 
 private:
     friend class Marker;
@@ -129,17 +121,13 @@ private:
     void updateMyLocationButton();
     void goToMyLocation();
 
-    ShumateMap* map() const;
-    ShumateViewport* viewport() const;
-
     Gtk::Box& host_;
     Gtk::Overlay overlay_;
     Gtk::Button myLocationButton_;
-    platform::GObjectHandle<ShumateSimpleMap> simpleMap_;
-    platform::GObjectHandle<ShumateMapSource> mapSource_;
-    platform::GObjectHandle<ShumateMarkerLayer> markerLayer_;
-    platform::GObjectHandle<ShumateMarkerLayer> myLocationLayer_;
-    platform::GObjectHandle<ShumateMarker> myLocationDot_;
+    // Both absent without the services module.
+    std::unique_ptr<MapEngine> engine_;
+    std::unique_ptr<MapPin> myLocationDot_;
+    platform::CameraPosition cameraWithoutMap_;
     std::weak_ptr<MapViewDelegate> delegate_;
     std::vector<std::shared_ptr<Marker>> markers_;
     std::vector<std::shared_ptr<Polyline>> polylines_;

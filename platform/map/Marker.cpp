@@ -2,10 +2,11 @@
 
 #include "platform/map/MapView.h"
 #include "platform/map/core/PinImage.h"
+#include "platform/services/Services.h"
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <gtkmm/box.h>
-#include <shumate/shumate.h>
 
 #include <map>
 #include <tuple>
@@ -53,8 +54,6 @@ std::shared_ptr<Marker> Marker::markerWithPosition(const platform::Coordinate& p
 
 Marker::Marker()
 {
-    marker_ = platform::GObjectHandle<ShumateMarker>::adopt(shumate_marker_new());
-
     pin_ = Gtk::make_managed<Gtk::DrawingArea>();
     pin_->set_content_width(pinWidth);
     pin_->set_content_height(pinHeight);
@@ -97,7 +96,10 @@ Marker::Marker()
 
     infoWindow_.set_child(*infoWindowButton_);
 
-    shumate_marker_set_child(marker_.get(), GTK_WIDGET(button_->gobj()));
+    if (MapServices* services = platform::mapServices())
+        mapPin_ = services->makePin(GTK_WIDGET(button_->gobj()));
+    else
+        unplacedButton_ = platform::GObjectHandle<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(button_->gobj())));
     setIcon({});
     updateTexts();
 }
@@ -113,7 +115,8 @@ Marker::~Marker()
 void Marker::setPosition(const platform::Coordinate& position)
 {
     position_ = position;
-    shumate_location_set_location(SHUMATE_LOCATION(marker_.get()), position.latitude, position.longitude);
+    if (mapPin_)
+        mapPin_->setPosition(position);
 }
 
 void Marker::setTitle(std::string title)

@@ -3,6 +3,7 @@
 #include "platform/Coordinate.h"
 #include "platform/GObjectHandle.h"
 #include "platform/Image.h"
+#include "platform/map/MapEngine.h"
 #include "platform/ui/View.h"
 
 #include <gtkmm/button.h>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-
-typedef struct _ShumateMarker ShumateMarker;
 
 namespace vantelo::ui {
 
@@ -77,7 +76,6 @@ public:
     bool isInfoWindowShown() const;
     std::string infoWindowTitleText() const;
     std::string infoWindowSnippetText() const;
-    ShumateMarker* shumateMarker() const { return marker_.get(); }
 
 private:
     friend class MapView;
@@ -96,7 +94,10 @@ private:
     const std::type_info* userDataType_ = nullptr;
     MapView* map_ = nullptr;
 
-    platform::GObjectHandle<ShumateMarker> marker_;
+    // What shows the button on a map; without the services module nothing
+    // does, and the marker holds its button itself.
+    std::unique_ptr<MapPin> mapPin_;
+    platform::GObjectHandle<GtkWidget> unplacedButton_;
     Gtk::MenuButton* button_ = nullptr;
     Gtk::DrawingArea* pin_ = nullptr;
     // Ours rather than the button's: a marker with nothing to say has none set.

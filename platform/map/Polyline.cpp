@@ -2,8 +2,6 @@
 
 #include "platform/map/MapView.h"
 
-#include <shumate/shumate.h>
-
 namespace vantelo::ui {
 
 std::shared_ptr<Polyline> Polyline::polylineWithPath(platform::Path path)
@@ -24,18 +22,6 @@ void Polyline::setMap(MapView* map)
         map->placePolyline(self);
 }
 
-platform::Path Polyline::drawnPath() const
-{
-    std::vector<platform::Coordinate> points;
-    if (!layer_)
-        return platform::Path();
-    GList* nodes = shumate_path_layer_get_nodes(layer_.get());
-    for (GList* node = nodes; node; node = node->next) {
-        auto* location = SHUMATE_LOCATION(node->data);
-        points.push_back({shumate_location_get_latitude(location), shumate_location_get_longitude(location)});
-    }
-    g_list_free(nodes);
-    return platform::Path(std::move(points));
-}
+platform::Path Polyline::drawnPath() const { return line_ ? line_->drawnPath() : platform::Path(); }
 
 }  // namespace vantelo::ui

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/GObjectHandle.h"
+#include "platform/map/MapEngine.h"
 #include "platform/map/core/Path.h"
 
 #include <memory>
-
-typedef struct _ShumatePathLayer ShumatePathLayer;
 
 namespace vantelo::ui {
 
@@ -26,7 +24,8 @@ public:
     void setMap(MapView* map);
     MapView* map() const { return map_; }
 
-    // For tests: the points the drawn line goes through, as the map holds them.
+    // For tests: the points the drawn line goes through, as the map holds
+    // them (none when no map draws it).
     platform::Path drawnPath() const;
 
 private:
@@ -35,7 +34,7 @@ private:
 
     platform::Path path_;
     MapView* map_ = nullptr;
-    platform::GObjectHandle<ShumatePathLayer> layer_;
+    std::unique_ptr<MapLine> line_;
 };
 
 }  // namespace vantelo::ui

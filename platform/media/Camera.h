@@ -1,16 +1,17 @@
 #pragma once
 
+// The camera: fronts over its GStreamer side, which lives in the services
+// module (platform/services/Services.h). Without that module there is no
+// camera: no device is found and a capture fails as a missing device does.
+
 #include "platform/Image.h"
+#include "platform/SourceHandle.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-typedef struct _GstBus GstBus;
-typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
 
 namespace vantelo::platform {
 
@@ -19,16 +20,21 @@ bool ensureGStreamer();
 
 // Whether a video capture device exists, as GStreamer's device monitor lists
 // them ("Video/Source"). Waits at most `limit` for the probe, which runs on a
-// thread of its own; a probe that takes longer counts as no camera.
+// thread of its own; a probe that takes longer counts as no camera. The first
+// call may load the services module on the calling thread.
 bool hasVideoCaptureDevice(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
 
 // Starts watching the video capture devices, once per process: on a thread
-// of its own, a device monitor lists them, then follows devices plugged in
-// and out for the rest of the run. Returns at once.
+// of its own (which also loads the services module when it is not loaded
+// yet), a device monitor lists them, then follows devices plugged in and out
+// for the rest of the run. Returns at once.
 void watchVideoCaptureDevices();
 // Whether the watch has seen a video capture device; absent until its first
-// listing is done (or when no watch was started). Never waits.
+// listing is done (or when no watch was started), false when the services
+// module could not be loaded. Never waits.
 std::optional<bool> knownVideoCaptureDevice();
+
+class CameraStream;
 
 // Live pictures from a camera: a GStreamer pipeline from the source into an
 // app sink. Frames arrive on the main thread, the newest only (a busy main
@@ -47,6 +53,7 @@ public:
     using FrameArrived = std::function<void(const Image& frame)>;
     using Failed = std::function<void(const std::string& problem)>;
 
+    // May load the services module.
     CameraCapture(Options options, FrameArrived frameArrived, Failed failed);
     ~CameraCapture();
     CameraCapture(const CameraCapture&) = delete;
@@ -56,29 +63,29 @@ public:
     void start();
     // Releases the device; nothing more is reported.
     void stop();
-    bool isRunning() const { return pipeline_ != nullptr; }
+    bool isRunning() const;
     // The newest frame, RGB; empty before the first.
-    const Image& latestFrame() const { return latestFrame_; }
-
-    // What the streaming thread shares with the main thread.
-    struct Shared;
+    const Image& latestFrame() const;
 
 private:
-    void frameReceived(Image frame);
-    void fail(const std::string& problem);
-    void failLater(const std::string& problem);
-    static int busMessage(GstBus* bus, GstMessage* message, void* self);
-
-    Options options_;
-    FrameArrived frameArrived_;
+    std::unique_ptr<CameraStream> stream_;
     Failed failed_;
-    GstElement* pipeline_ = nullptr;
-    std::shared_ptr<Shared> shared_;
-    unsigned watchdog_ = 0;
-    unsigned failSource_ = 0;
-    std::string pendingProblem_;
-    std::chrono::steady_clock::time_point lastFrameTime_;
-    Image latestFrame_;
+    SourceHandle unavailable_;
+};
+
+// One capture's pipeline, as the services module makes it: CameraCapture's
+// work, told the same way through the callbacks it was made with.
+class CameraStream {
+public:
+    CameraStream() = default;
+    CameraStream(const CameraStream&) = delete;
+    CameraStream& operator=(const CameraStream&) = delete;
+    virtual ~CameraStream() = default;
+
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    virtual const Image& latestFrame() const = 0;
 };
 
 }  // namespace vantelo::platform

@@ -421,6 +421,23 @@ TEST_F(MapTasksTest, FetchesThatYieldNoDataEndWithRequestFailed)
     EXPECT_FALSE(unreachable->selectedRoute);
 }
 
+// The fetch takes plain http only to a loopback host as curl reads the
+// address, wherever curl would send it: here a proxy on loopback (our
+// service) would carry a request for another host.
+TEST(HttpFetch, PlainHttpGoesToLoopbackHostsOnly)
+{
+    FakeMapService service;
+    service.queueJson(R"({"status": "OK"})");
+    service.queueJson(R"({"status": "OK"})");
+    g_setenv("http_proxy", service.address().c_str(), TRUE);
+    const FetchOptions quick{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
+    EXPECT_EQ(fetchSynchronously("http://maps.example.org/maps/api/geocode/json", quick), std::nullopt);
+    EXPECT_TRUE(service.targets().empty());
+    g_unsetenv("http_proxy");
+    EXPECT_EQ(fetchSynchronously(service.address() + "/maps/api/geocode/json", quick), R"({"status": "OK"})");
+    EXPECT_EQ(service.targets().size(), 1u);
+}
+
 TEST(MapTasksTimeout, AServiceThatNeverAnswersIsAbandoned)
 {
     // Accepts connections (the kernel does) but never reads or answers.

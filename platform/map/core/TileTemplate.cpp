@@ -2,7 +2,6 @@
 
 #include "map/ServiceAddress.h"
 
-#include <curl/curl.h>
 #include <glib.h>
 
 #include <memory>
@@ -26,16 +25,6 @@ std::string replaceAll(std::string_view text, std::string_view placeholder, std:
     return result;
 }
 
-std::string urlPart(CURLU* url, CURLUPart which)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text)
-        return {};
-    std::string result = text;
-    curl_free(text);
-    return result;
-}
-
 }  // namespace
 
 TemplateCheck checkTemplate(std::string_view urlTemplate)
@@ -46,16 +35,16 @@ TemplateCheck checkTemplate(std::string_view urlTemplate)
         !hasRow)
         return refused("it does not name {z}, {x} and {y}");
 
-    // Check the address that a tile request would go to.
+    // Check the address that a tile request would go to, read by GLib's
+    // parser as the tiles' downloads (libsoup) read it.
     std::string sample(urlTemplate);
     for (std::string_view placeholder : {"{z}", "{x}", "{y}", "{tmsy}", "{key}"})
         sample = replaceAll(sample, placeholder, "0");
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-    if (sample.find("://") == std::string::npos || !url ||
-        curl_url_set(url.get(), CURLUPART_URL, sample.c_str(), 0) != CURLUE_OK)
+    const std::optional<UrlParts> url = sample.find("://") != std::string::npos ? parseUrl(sample) : std::nullopt;
+    if (!url)
         return refused("it is not a valid URL");
-    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
-    const std::string host = urlPart(url.get(), CURLUPART_HOST);
+    const std::string& scheme = url->scheme;
+    const std::string& host = url->host;
     if (host.empty())
         return refused("it names no host");
     if (scheme == "https" || (scheme == "http" && isLoopbackHost(host)))
