@@ -1371,13 +1371,21 @@ def filter_steps(session):
 # time rows, the description, the photo; Post on the bar.
 
 
+def alert_lines(shot, box):
+    """The lines of text centred in the box: an alert's heading, message and
+    button (the form around it may show at its edges)."""
+    middle = (box.left + box.right) // 2
+    return [band for band in shot.bands(box, darker_than(130))
+            if abs(centre(band)[0] - middle) <= box.width // 4]
+
+
 def alert_box(shot, before, bar):
     """The alert over the form: what changed below the bar, with a heading,
     a message and a button in it."""
     box = shot.changed_box(before, (0, bar.bottom + 1, shot.width, shot.height))
     if box is None or box.width < 120 or box.height < 60:
         return None
-    return box if len(shot.bands(box, darker_than(130))) >= 3 else None
+    return box if len(alert_lines(shot, box)) >= 3 else None
 
 
 def new_event_steps(session):
@@ -1406,7 +1414,7 @@ def new_event_steps(session):
     shot = session.wait_for("the Missing Title alert",
                             lambda s: alert_box(s, empty, bar) is not None or "no alert with three lines")
     alert = alert_box(shot, empty, bar)
-    ok = shot.bands(alert, darker_than(130))[-1]
+    ok = alert_lines(shot, alert)[-1]
     passed(f"Post with empty fields shows the alert at {tuple(alert)}")
     session.click(*centre(ok))
     session.wait_for("the alert gone", lambda s: s.difference(empty, ok) < 2 or "the alert is still shown")
@@ -1426,8 +1434,9 @@ def new_event_steps(session):
         session.wait_for("the text typed", lambda s, field=field: inked(s, field, 100) or "no dark text in the field")
     passed("the next category chosen, a title and an address typed")
 
-    # The description is further down: the wheel scrolls to the end of the form.
-    session.scroll_down(shot.width // 2, shot.height * 2 // 3, 10)
+    # The description is further down: the wheel scrolls to the end of the
+    # form, the pointer beside the cards (over one, it would light it up).
+    session.scroll_down(card_left // 2, shot.height * 2 // 3, 10)
     shot = session.wait_until_still("the form scrolled")
     found = cards(shot, card_left + 3, bar.bottom + 1)
     description = next((card for card, after in zip(found, found[1:])
