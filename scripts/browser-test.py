@@ -2,7 +2,7 @@
 """Uses the app in a web browser, as a person with a mouse would, and checks
 from the screen that each click takes effect.
 
-    scripts/browser-test.py --app build/app/vantelo --map-service build/.../campus-map-service
+    scripts/browser-test.py --app build/app/vantelo [--map-service PROGRAM]
                             [--size 400x760] [--screens DIR]
 
 Starts GTK's Broadway server (gtk4-broadwayd) on a free loopback port, the
@@ -674,7 +674,7 @@ class BrowserSession:
         deadline = time.monotonic() + seconds
         previous = self.screen()
         while True:
-            time.sleep(0.3)
+            time.sleep(0.2)
             shot = self.screen()
             if ImageChops.difference(shot.image, previous.image).getbbox() is None:
                 return shot
@@ -732,7 +732,7 @@ class BrowserSession:
             if time.monotonic() > deadline:
                 detail = f" ({seen})" if isinstance(seen, str) else ""
                 raise StepFailed(f"not seen within {seconds:.0f} s: {what}{detail}{self.keep_failed(shot)}")
-            time.sleep(0.15)
+            time.sleep(0.1)
 
 
 _started = time.monotonic()
@@ -1471,7 +1471,8 @@ def new_event_steps(session):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True, help="the app's executable")
-    parser.add_argument("--map-service", required=True, help="the loopback campus map service's executable")
+    parser.add_argument("--map-service", help="the loopback campus map service's executable (by default the one "
+                        "built beside the app, tools/campus-map-service/campus-map-service in its build folder)")
     parser.add_argument("--size", default="400x760", help="the browser's viewport, WIDTHxHEIGHT")
     parser.add_argument("--screens", help="a folder for the screenshots of each step")
     args = parser.parse_args()
@@ -1479,6 +1480,9 @@ def main():
         width, height = (int(n) for n in args.size.lower().split("x"))
     except ValueError:
         parser.error(f"--size {args.size}: not WIDTHxHEIGHT")
+    if not args.map_service:
+        build = os.path.dirname(os.path.dirname(os.path.abspath(args.app)))
+        args.map_service = os.path.join(build, "tools", "campus-map-service", "campus-map-service")
     for program in (args.app, args.map_service, CHROMIUM, CHROMEDRIVER):
         if not os.access(program, os.X_OK):
             sys.exit(f"browser-test: {program} is missing (scripts/install-deps.sh installs chromium and chromium-driver)")
