@@ -1121,6 +1121,30 @@ def info_window(shot, bar, pin):
     return None
 
 
+def map_button(shot, bar):
+    """The list's round map button, floating over the rows: the biggest blue
+    patch below the bar (the rows' blue words are small)."""
+    found = [box for box in shot.mask((0, bar.bottom + 1, shot.width, shot.height), blue_ink).boxes(10, 10)
+             if 36 <= box.width <= 80 and 36 <= box.height <= 80]
+    return max(found, key=lambda box: box.width * box.height) if found else None
+
+
+def list_map_steps(session):
+    """The list's map button: the map with the listed events' markers; back
+    to the list."""
+    shot = session.screen()
+    bar = Bar(shot)
+    button = map_button(shot, bar)
+    if button is None:
+        session.fail(shot, "no round map button over the list")
+    session.click(*button.centre)
+    shot, bar = session.arrive("map", leaving="list")
+    shot = session.wait_for("the events' markers on the map", lambda s: bool(pins(s, bar, blue_ink)) or "no blue marker")
+    passed(f"the list's map button shows the map with the events' markers at {pins(shot, bar, blue_ink)[0].centre}")
+    back(session, bar, "list", leaving="map")
+    passed("Back returns to the list")
+
+
 def map_steps(session, details_shot, details):
     """Map from the details: the event's marker on the map; a click on it
     shows its info window; a click on that opens the event's details again;
@@ -1518,6 +1542,7 @@ def main():
                     print(f"Serving {args.app} at http://127.0.0.1:{session.port}/ to Chromium at {width}x{height}, "
                           f"{how}", flush=True)
                     list_screen_steps(session)
+                    list_map_steps(session)
                     details_shot, details = details_steps(session)
                     map_steps(session, details_shot, details)
                     directions_steps(session, details_shot, details)
