@@ -13,10 +13,10 @@ installs them) with a new empty profile and no network. Each step clicks at a
 place found on the screen and waits until a screenshot shows the click's
 effect; text is typed on the keyboard. The walk goes through every screen:
 the list and its sorting, the map from the list's map button, an event's
-details, the map from there (a marker,
-its info window, the details it opens), the directions (a travel mode, the
-route on the map), a check-in with a comment, the filter (Save and Cancel),
-and a new event (an alert for the missing title, then posted).
+details, the map from there (a marker, its info window, the details it
+opens), the directions (a travel mode, the route on the map), a check-in
+with a comment, the filter (Save and Cancel), and a new event (an alert for
+the missing title, then posted).
 
 The steps run twice, each time on a new app: with the pointer on the page's
 elements as usual, then on whole windows (see WHOLE_WINDOW_TARGETS), where
