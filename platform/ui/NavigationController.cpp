@@ -132,14 +132,17 @@ NavigationController::Page& NavigationController::makePage(const std::shared_ptr
     page->headerBar = adw_header_bar_new();
     gtk_widget_add_css_class(page->headerBar, "navigation-bar");
     keepWindowButtonsFocusable(page->headerBar);
-    // The bar's title as a header bar shows it, but one that may shrink to an
-    // ellipsis: a window title keeps five characters, and with large text at
-    // phone width the bar's buttons and the window's own would then not fit.
+    // The bar's title as a header bar shows it, whole or not at all: at phone
+    // width, with large text or the window's three buttons, the bar's buttons
+    // leave it too little room, and a title cut to "Ev..." says nothing. (A
+    // window title would keep five characters and push the buttons out.)
     page->titleLabel = gtk_label_new(controller->title().c_str());
     gtk_label_set_single_line_mode(GTK_LABEL(page->titleLabel), TRUE);
-    gtk_label_set_ellipsize(GTK_LABEL(page->titleLabel), PANGO_ELLIPSIZE_END);
     gtk_widget_add_css_class(page->titleLabel, "title");
-    adw_header_bar_set_title_widget(ADW_HEADER_BAR(page->headerBar), page->titleLabel);
+    GtkWidget* wholeOrNone = adw_squeezer_new();
+    adw_squeezer_set_allow_none(ADW_SQUEEZER(wholeOrNone), TRUE);
+    adw_squeezer_add(ADW_SQUEEZER(wholeOrNone), page->titleLabel);
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(page->headerBar), wholeOrNone);
     if (!pages_.empty()) {
         page->backButton = Gtk::make_managed<Gtk::Button>();
         page->backButton->set_icon_name("go-previous-symbolic");

@@ -123,6 +123,60 @@ GType tableRowsType()
 
 void setRowCount(GObject* rows, guint count) { asRows(rows)->count = count; }
 
+// GTK 4.8's list view trades no height for width: asked how tall it is, it
+// measures its rows as if they had all the width they want, so that a row
+// whose text wraps counts as one line. In a scroller of its own that costs
+// nothing (the scroller gives the list the page's height, and the rows are
+// laid out at the width they get), but a list laid into a page is as tall as
+// it asks to be, and its last rows were cut off. There the list view takes
+// this layout manager, which asks the list view's own measuring for the
+// height at the width that the list gets (GTK passes the width on to the
+// rows), and leaves the layout to the list view itself.
+GtkSizeRequestMode inPageRequestMode(GtkLayoutManager*, GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void inPageMeasure(GtkLayoutManager*, GtkWidget* list, GtkOrientation orientation, int forSize, int* minimum,
+                   int* natural, int* minimumBaseline, int* naturalBaseline)
+{
+    GTK_WIDGET_GET_CLASS(list)->measure(list, orientation, forSize, minimum, natural, minimumBaseline,
+                                        naturalBaseline);
+}
+
+void inPageAllocate(GtkLayoutManager*, GtkWidget* list, int width, int height, int baseline)
+{
+    GTK_WIDGET_GET_CLASS(list)->size_allocate(list, width, height, baseline);
+}
+
+void inPageLayoutClassInit(gpointer klass, gpointer)
+{
+    auto* layout = GTK_LAYOUT_MANAGER_CLASS(klass);
+    layout->get_request_mode = inPageRequestMode;
+    layout->measure = inPageMeasure;
+    layout->allocate = inPageAllocate;
+}
+
+GType inPageLayoutType()
+{
+    static const GType type = [] {
+        GTypeQuery parent;
+        g_type_query(GTK_TYPE_LAYOUT_MANAGER, &parent);
+        const GTypeInfo info{static_cast<guint16>(parent.class_size), nullptr, nullptr, inPageLayoutClassInit,
+                             nullptr, nullptr, static_cast<guint16>(parent.instance_size), 0, nullptr, nullptr};
+        return g_type_register_static(GTK_TYPE_LAYOUT_MANAGER, "VanteloInPageListLayout", &info,
+                                      static_cast<GTypeFlags>(0));
+    }();
+    return type;
+}
+
+// The list scrolls itself when it sits in a scrolled window, directly or
+// through scrollable widgets that pass the scrolling on (a clamp).
+bool scrollsItself(GtkWidget* list)
+{
+    GtkWidget* parent = gtk_widget_get_parent(list);
+    while (parent && GTK_IS_SCROLLABLE(parent) && !GTK_IS_VIEWPORT(parent))
+        parent = gtk_widget_get_parent(parent);
+    return parent && GTK_IS_SCROLLED_WINDOW(parent);
+}
+
 // The cell whose content a list item holds (shown or waiting there).
 GQuark cellQuark()
 {
@@ -256,6 +310,7 @@ TableView::TableView(Gtk::ListView& listView)
     gtk_list_view_set_model(listView_.gobj(), GTK_SELECTION_MODEL(selection_.get()));
     gtk_list_view_set_single_click_activate(listView_.gobj(), TRUE);
 
+    followPlacement();
     listView_.signal_map().connect(sigc::mem_fun(*this, &TableView::listShown));
     listView_.signal_realize().connect(sigc::mem_fun(*this, &TableView::listRealized));
     listView_.signal_unrealize().connect(sigc::mem_fun(*this, &TableView::listUnrealized));
@@ -643,8 +698,22 @@ void TableView::frameLaidOut()
     }
 }
 
+void TableView::followPlacement()
+{
+    GtkWidget* list = GTK_WIDGET(listView_.gobj());
+    const bool inPage = gtk_widget_get_parent(list) && !scrollsItself(list);
+    GtkLayoutManager* layout = gtk_widget_get_layout_manager(list);
+    const bool hasInPageLayout = layout && G_TYPE_CHECK_INSTANCE_TYPE(layout, inPageLayoutType());
+    if (inPage && !layout)
+        gtk_widget_set_layout_manager(list, GTK_LAYOUT_MANAGER(g_object_new(inPageLayoutType(), nullptr)));
+    else if (!inPage && hasInPageLayout)
+        gtk_widget_set_layout_manager(list, nullptr);
+}
+
 void TableView::listRealized()
 {
+    // Realized in the window where it stays: the place that decides how it measures.
+    followPlacement();
     frameClock_ = gtk_widget_get_frame_clock(GTK_WIDGET(listView_.gobj()));
     clockConnections_.clear();
     if (!frameClock_)

@@ -109,7 +109,9 @@ public:
 // the rows in and near view only (about two hundred), and the table fills a
 // recycled cell for each of them: the rows in view at once, the others over
 // the next frames, and any row before the frame that brings it into view is
-// painted. Sections follow one another in one flat list.
+// painted. Sections follow one another in one flat list. A list laid into a
+// page that scrolls as a whole (no scroller of its own) asks for the height
+// of all its rows at the width it gets, wrapped text included.
 class TableView : public SceneAdapter {
 public:
     explicit TableView(Gtk::ListView& listView);
@@ -166,6 +168,7 @@ public:
 
 private:
     void listShown();
+    void followPlacement();
     void listRealized();
     void listUnrealized();
     void frameUpdate();

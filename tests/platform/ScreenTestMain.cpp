@@ -107,6 +107,40 @@ std::vector<ui::TableViewCell*> shownCells(ui::TableView& table)
     return cells;
 }
 
+void expectEveryRowWhole(ui::TableView& table)
+{
+    Gtk::Widget& list = table.listView();
+    GtkWidget* page = gtk_widget_get_ancestor(list.gobj(), GTK_TYPE_SCROLLED_WINDOW);
+    ASSERT_NE(page, nullptr) << "the list is in no page that scrolls";
+    GtkWidget* content = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(page));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content, list.gobj()) << "the list scrolls itself, it is not laid into a page";
+    if (GTK_IS_VIEWPORT(content))
+        content = gtk_viewport_get_child(GTK_VIEWPORT(content));
+    graphene_rect_t inPage;
+    ASSERT_TRUE(gtk_widget_compute_bounds(list.gobj(), content, &inPage));
+    EXPECT_GE(inPage.origin.y, 0.0f);
+    EXPECT_LE(inPage.origin.y + inPage.size.height, static_cast<float>(gtk_widget_get_height(content)))
+        << "the list reaches below the page's content";
+
+    const auto listHeight = static_cast<float>(list.get_height());
+    for (ui::TableViewCell* cell : shownCells(table)) {
+        const std::int64_t row = table.indexPathForCell(*cell).value_or(ui::IndexPath{0, -1}).row;
+        Gtk::Widget* rowWidget = cell->rowWidget();
+        // GTK leaves out the rows that do not fit the list's height.
+        if (!rowWidget || !rowWidget->get_child_visible()) {
+            ADD_FAILURE() << "row " << row << " is not shown";
+            continue;
+        }
+        graphene_rect_t bounds;
+        ASSERT_TRUE(gtk_widget_compute_bounds(rowWidget->gobj(), list.gobj(), &bounds));
+        EXPECT_GE(bounds.origin.y, 0.0f) << "row " << row;
+        EXPECT_LE(bounds.origin.y + bounds.size.height, listHeight)
+            << "row " << row << " ends at " << bounds.origin.y + bounds.size.height << " in a list " << listHeight
+            << " high";
+    }
+}
+
 ScreenHost::ScreenHost(std::shared_ptr<ui::ViewController> root, int width, int height)
 {
     window_.set_default_size(width, height);

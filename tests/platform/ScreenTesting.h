@@ -44,6 +44,11 @@ void tap(ui::TableViewCell& cell);
 // person reads them). Waits for the rows out of view to be filled.
 std::vector<ui::TableViewCell*> shownCells(ui::TableView& table);
 
+// For a table laid into a page that scrolls as a whole: every row of section
+// 0 is shown whole inside the list (none cut off at its bottom edge, none
+// left out), and the list whole inside the page's scrolled content.
+void expectEveryRowWhole(ui::TableView& table);
+
 // A window showing a navigation stack with `root` at its bottom, as the app's
 // window does.
 class ScreenHost {

@@ -341,5 +341,36 @@ TEST_F(DetailScreenTest, LongDescriptionAndCommentsScrollAsOnePageAtPhoneWidthWi
     settings->property_gtk_xft_dpi() = dpi;
 }
 
+// The list of comments is laid into the page: it must be as tall as its rows
+// are at the width they get, wrapped text and large text included.
+TEST_F(DetailScreenTest, EveryCommentRowShowsWholeWhenLongCommentsWrapAtPhoneWidth)
+{
+    std::string longComment = "We came for the tacos and stayed for the band:";
+    for (int i = 0; i < 6; ++i)
+        longComment += " the line moved slowly, but everyone was friendly and the salsa was worth the wait.";
+    // Shown newest first: the long comment last, a short one above it.
+    show(commentedEvent("Tacos", {{"burrito.jpg", longComment}, {"burrito.jpg", "Short and sweet."},
+                                  {"", "Another long comment that takes a few lines at phone width, " + longComment}}));
+    ASSERT_TRUE(waitForFrame(details->tableView->listView()));
+    EXPECT_LE(host->window().get_width(), 360);
+    {
+        SCOPED_TRACE("normal text");
+        expectEveryRowWhole(*details->tableView);
+    }
+
+    auto settings = Gtk::Settings::get_default();
+    const int dpi = settings->property_gtk_xft_dpi();
+    const int normalHeight = row(2).contentView()->get_height();
+    settings->property_gtk_xft_dpi() = 96 * 1024 * 3 / 2;  // text scale 1.5
+    ASSERT_TRUE(waitForFrame(details->tableView->listView()));
+    EXPECT_GT(row(2).contentView()->get_height(), normalHeight * 5 / 4) << "the text is no larger";
+    EXPECT_LE(host->window().get_width(), 360);
+    {
+        SCOPED_TRACE("text scale 1.5");
+        expectEveryRowWhole(*details->tableView);
+    }
+    settings->property_gtk_xft_dpi() = dpi;
+}
+
 }  // namespace
 }  // namespace vantelo::testing

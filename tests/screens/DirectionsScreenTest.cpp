@@ -16,6 +16,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
 
 namespace vantelo::testing {
 namespace {
@@ -193,6 +194,23 @@ TEST_F(DirectionsScreenTest, WithoutHandOverTheAddressIsThatOfTheEventInFocusWhe
     auto directions = showDirections();
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(directions->finalAddress->text(), "328 Quessel Dr, Brisdale, CA 00000");
+}
+
+// The ten turns lie in the page, below the tips: with large text at phone
+// width each wraps, and the list is as tall as its rows then are.
+TEST_F(DirectionsScreenTest, AllTenTurnsShowWholeWithLargeTextAtPhoneWidth)
+{
+    auto settings = Gtk::Settings::get_default();
+    const int dpi = settings->property_gtk_xft_dpi();
+    settings->property_gtk_xft_dpi() = 96 * 1024 * 3 / 2;  // text scale 1.5
+    ::testing::internal::CaptureStdout();
+    auto directions = showDirections();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(waitForFrame(directions->directionsTable->listView()));
+    EXPECT_LE(host->window().get_width(), 360);
+    EXPECT_EQ(shownTurns(*directions), turnLines);
+    expectEveryRowWhole(*directions->directionsTable);
+    settings->property_gtk_xft_dpi() = dpi;
 }
 
 // Left swipes step forward and right swipes back, wrapping at the ends,

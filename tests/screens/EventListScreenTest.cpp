@@ -9,6 +9,7 @@
 #include "events/screens/MainStoryboard.h"
 #include "platform/ui/View.h"
 
+#include <adwaita.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtkmm/settings.h>
@@ -66,6 +67,76 @@ void expectAccessibleLabel(Gtk::Widget& widget, const char* label)
         gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label),
         g_free);
     EXPECT_EQ(problem, nullptr) << problem.get();
+}
+
+void collectShown(Gtk::Widget& widget, std::vector<Gtk::Button*>& buttons, std::vector<Gtk::Label*>& labels)
+{
+    if (!widget.get_mapped())
+        return;
+    if (auto* button = dynamic_cast<Gtk::Button*>(&widget)) {
+        buttons.push_back(button);
+        return;
+    }
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget))
+        labels.push_back(label);
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        collectShown(*child, buttons, labels);
+}
+
+bool overlap(const graphene_rect_t& a, const graphene_rect_t& b)
+{
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width;
+}
+
+// What a person sees of the bar on top: every button whole inside the window
+// and apart from the others, and the title whole or not at all, clear of the
+// buttons. The title's text, or "" when it is not shown.
+std::string expectBarReadsWhole(Gtk::Window& window)
+{
+    Gtk::Widget* bar = nullptr;
+    std::vector<Gtk::Widget*> pending{&window};
+    while (!pending.empty() && !bar) {
+        Gtk::Widget* widget = pending.back();
+        pending.pop_back();
+        if (ADW_IS_HEADER_BAR(widget->gobj()) && widget->get_mapped())
+            bar = widget;
+        for (Gtk::Widget* child = widget->get_first_child(); child; child = child->get_next_sibling())
+            pending.push_back(child);
+    }
+    if (!bar) {
+        ADD_FAILURE() << "no bar is shown";
+        return "";
+    }
+    std::vector<Gtk::Button*> buttons;
+    std::vector<Gtk::Label*> labels;
+    collectShown(*bar, buttons, labels);
+    std::vector<graphene_rect_t> taken;
+    for (Gtk::Button* button : buttons) {
+        graphene_rect_t bounds;
+        EXPECT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(button->gobj()), GTK_WIDGET(window.gobj()), &bounds));
+        const std::string name = button->get_tooltip_text().empty() ? button->get_label() : button->get_tooltip_text();
+        EXPECT_GE(bounds.origin.x, 0.0f) << name;
+        EXPECT_LE(bounds.origin.x + bounds.size.width, static_cast<float>(window.get_width())) << name;
+        for (const graphene_rect_t& other : taken)
+            EXPECT_FALSE(overlap(bounds, other)) << name << " lies over another button";
+        taken.push_back(bounds);
+    }
+    EXPECT_GE(buttons.size(), 3u) << "the window's buttons";
+    std::string title;
+    for (Gtk::Label* label : labels) {
+        SCOPED_TRACE("title \"" + std::string(label->get_text()) + "\"");
+        // No "..." in the text as laid out, and it fits the width the title has.
+        EXPECT_FALSE(pango_layout_is_ellipsized(label->get_layout()->gobj())) << "the title is cut short";
+        EXPECT_LE(label->get_layout()->get_pixel_logical_extents().get_width(), label->get_width())
+            << "the title is cut";
+        graphene_rect_t bounds;
+        EXPECT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(label->gobj()), GTK_WIDGET(window.gobj()), &bounds));
+        for (const graphene_rect_t& button : taken)
+            EXPECT_FALSE(overlap(bounds, button)) << "the title lies under a button";
+        title = label->get_text();
+    }
+    EXPECT_LE(labels.size(), 1u);
+    return title;
 }
 
 class EventListScreenTest : public ::testing::Test {
@@ -169,7 +240,8 @@ TEST_F(EventListScreenTest, FirstLoadListsTheSampleEventsByStartTime)
     EXPECT_EQ(ui::foregroundColor(list->randomEventButton->button()), ui::Color::whiteColor());
 
     // The icon buttons of the bar: shown, named, their icons found.
-    for (auto [button, name] : {std::pair{list->filterButton, "Filter"}, {list->randomEventButton, "Random Event"}}) {
+    for (auto [button, name] : {std::pair{list->sortButton, "Sort"}, {list->filterButton, "Filter"},
+                                {list->randomEventButton, "Random Event"}, {list->newEventButton, "New Event"}}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(button->isHidden());
         std::unique_ptr<char, decltype(&g_free)> mismatch(
@@ -180,6 +252,12 @@ TEST_F(EventListScreenTest, FirstLoadListsTheSampleEventsByStartTime)
         EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_for_display(button->button().get_display()->gobj()),
                                             button->button().get_icon_name().c_str()));
     }
+    // Sort says what it is for, as it did when it was a word.
+    std::unique_ptr<char, decltype(&g_free)> mismatch(
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(list->sortButton->button().gobj()),
+                                           GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Choose the order of the list"),
+        g_free);
+    EXPECT_EQ(mismatch, nullptr) << mismatch.get();
 }
 
 TEST_F(EventListScreenTest, FoodtrucksRowShowsItsEvent)
@@ -235,6 +313,39 @@ TEST_F(EventListScreenTest, EveryTextOfARowIsReadableInFullAtPhoneWidthWithLarge
     }
     EXPECT_EQ(checked.size(), list->myEvents.size());
     settings->property_gtk_xft_dpi() = dpi;
+}
+
+// GTK's own three window buttons take a third of a phone's bar: the list's
+// title shows whole or not at all, and every button stays whole and apart.
+TEST_F(EventListScreenTest, BarShowsItsTitleWholeOrNotAtAllBesideThreeWindowButtons)
+{
+    auto settings = Gtk::Settings::get_default();
+    const Glib::ustring layout = settings->property_gtk_decoration_layout();
+    const int dpi = settings->property_gtk_xft_dpi();
+    settings->property_gtk_decoration_layout() = "icon:minimize,maximize,close";
+    ASSERT_TRUE(waitForFrame(host->window()));
+    {
+        SCOPED_TRACE("360 px");
+        const std::string title = expectBarReadsWhole(host->window());
+        EXPECT_TRUE(title.empty() || title == "Events") << title;
+    }
+    settings->property_gtk_xft_dpi() = 96 * 1024 * 3 / 2;  // text scale 1.5
+    ASSERT_TRUE(waitForFrame(host->window()));
+    {
+        SCOPED_TRACE("360 px, text scale 1.5");
+        const std::string title = expectBarReadsWhole(host->window());
+        EXPECT_TRUE(title.empty() || title == "Events") << title;
+    }
+
+    host.reset();
+    host = std::make_unique<ScreenHost>(list, 1280, 800);
+    ASSERT_TRUE(waitForFrame(host->window()));
+    {
+        SCOPED_TRACE("1280 px, text scale 1.5");
+        EXPECT_EQ(expectBarReadsWhole(host->window()), "Events");
+    }
+    settings->property_gtk_xft_dpi() = dpi;
+    settings->property_gtk_decoration_layout() = layout;
 }
 
 TEST_F(EventListScreenTest, RowsAreNamedByWhatTheyShowAndPhotosOnlyDecorate)
