@@ -191,9 +191,10 @@ void measureScreen(ui::Storyboard& storyboard, const EventRef& event, const std:
             std::exit(1);
         }
 
-        auto* page = dynamic_cast<Gtk::ScrolledWindow*>(
-            details->eventDescriptionLabel->get_ancestor(Gtk::ScrolledWindow::get_type()));
-        auto adjustment = page->get_vadjustment();
+        // GTK's own scroller type: the page's scroller is the layer's subclass of it.
+        GtkWidget* page =
+            gtk_widget_get_ancestor(GTK_WIDGET(details->eventDescriptionLabel->gobj()), GTK_TYPE_SCROLLED_WINDOW);
+        auto adjustment = Glib::wrap(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(page)), true);
         for (int step = 0; step < 200 && adjustment->get_value() + adjustment->get_page_size() < adjustment->get_upper();
              ++step) {
             adjustment->set_value(adjustment->get_value() + adjustment->get_page_size());
