@@ -806,15 +806,15 @@ class ListLayout:
         self.bar_bottom = shot.run_down(1, 0, lambda c: close(c, self.bar_color))
         middle = self.bar_bottom // 2
         off_bar = lambda c: not close(c, self.bar_color, 6)
-        # Sort is the bar's first button from the left, the window's close
+        # The bar's left icons (Sort, Filter, Random) are flat: white glyphs
+        # on the bar, whose hover background is only a lighter blue. A glyph
+        # is a run of columns holding white across the bar's middle half.
+        band = range(self.bar_bottom // 4, 3 * self.bar_bottom // 4)
+        white = [any(luma(shot.color(x, y)) > 200 for y in band) for x in range(w // 2)]
+        self.glyphs = runs(white, gap=3, least=2)
+        # Sort is the bar's first glyph from the left, the window's close
         # button its last on the right.
-        self.sort_left = shot.first_across(middle, range(0, w // 2), off_bar)
-        self.sort_right = None
-        if self.sort_left is not None:
-            x = self.sort_left
-            while x < w // 2 and not all(close(shot.color(x + i, middle), self.bar_color, 6) for i in range(4)):
-                x += 1
-            self.sort_right = x
+        self.sort_left, self.sort_right = self.glyphs[0] if self.glyphs else (None, None)
         self.last_button_right = shot.first_across(middle, range(w - 1, w // 2, -1), off_bar)
         self.panel_color = shot.color(1, h - 1)
         self.panel_top = shot.run_up(1, h - 1, lambda c: close(c, self.panel_color)) if luma(self.panel_color) < 80 else h
@@ -846,7 +846,7 @@ class ListLayout:
             return "no navigation bar across the top of the page"
         if not 30 <= self.bar_bottom <= 120:
             return f"a navigation bar {self.bar_bottom} px tall"
-        if self.sort_left is None or self.sort_right - self.sort_left < 20:
+        if self.sort_left is None or self.sort_right - self.sort_left < 10:
             return "no Sort button at the bar's left"
         if self.last_button_right is None or not w - 40 <= self.last_button_right <= w - 4:
             return "the window's last button is not whole at the right edge of the viewport"
@@ -923,23 +923,25 @@ def list_screen_steps(session):
     after_done = session.wait_for("Done sorts the list and puts the panel away", sorted_anew)
     passed("Done: the list re-sorted, the panel hidden, Sort enabled")
 
-    # The list screen is told from another by its bar: its title, and Sort at
-    # the left. (Since Done, the sort panel is hidden on the list too.)
+    # The list screen is told from another by its bar: its title, and its
+    # left icons where they were. (Since Done, the sort panel is hidden on the
+    # list too.)
+    def same_icons(now):
+        return len(now.glyphs) >= 3 and all(abs(a - b) <= 2 for was, is_ in zip(layout.glyphs[:3], now.glyphs[:3])
+                                            for a, b in zip(was, is_))
+
     def list_shown(shot):
-        now = ListLayout(shot)
         if shot.difference(first, layout.title_box) > 1.5:
             return "the bar has another title"
-        if (now.sort_left is None or abs(now.sort_left - layout.sort_left) > 2
-                or abs(now.sort_right - layout.sort_right) > 2):
-            return "no Sort button at the bar's left"
+        if not same_icons(ListLayout(shot)):
+            return "no Sort, Filter and Random at the bar's left"
         return True
 
     def another_screen(shot):
-        now = ListLayout(shot)
         if shot.difference(first, layout.title_box) < 3:
             return "the bar has the list's title"
-        if now.sort_left is not None and now.sort_right - now.sort_left >= 20:
-            return "a button as wide as Sort at the bar's left"
+        if same_icons(ListLayout(shot)):
+            return "the list's icons at the bar's left"
         return True
 
     # An event row: the details screen comes in the list's place.
