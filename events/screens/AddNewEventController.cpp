@@ -7,7 +7,6 @@
 #include "events/model/PostingChecks.h"
 #include "events/model/TimeHelpers.h"
 #include "events/screens/PhotoPicking.h"
-#include "platform/Log.h"
 #include "platform/MainQueue.h"
 
 #include <gtkmm/entry.h>
@@ -259,18 +258,8 @@ void AddNewEventController::imagePickerControllerDidFinishPickingMediaWithInfo(u
     picker.dismissAnimated(true);
     tempImage = info.originalImage;
     imageView->setImage(tempImage);
-    if (!newImageChecker.value_or(false))
-        return;
-    if (!tempImage) {
-        platform::logLine("The camera gave no picture: nothing is saved to the photo album");
-        return;
-    }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::imageWriteToSavedPhotosAlbum(
-        tempImage, [weak](const platform::Image& image, const std::optional<platform::PhotoAlbumError>& error) {
-            if (auto self = std::static_pointer_cast<AddNewEventController>(weak.lock()))
-                self->imageDidFinishSavingWithError(image, error);
-        });
+    if (newImageChecker.value_or(false))
+        keepCameraPhoto(*this, tempImage);
 }
 
 void AddNewEventController::imageDidFinishSavingWithError(const platform::Image&,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Log.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
 
@@ -19,5 +21,23 @@ bool openPhotoPicker(ui::ViewController& screen, ui::ImagePickerControllerDelega
 
 // The alert of a camera photo that the photo album could not keep.
 std::shared_ptr<ui::AlertController> saveFailedAlert();
+
+// Keeps a photo just taken with the camera in the photo album. The save
+// finishes later, off the main thread: the screen hears of it through its
+// `imageDidFinishSavingWithError` only if it is still there by then.
+template <class Screen>
+void keepCameraPhoto(Screen& screen, const platform::Image& photo)
+{
+    if (!photo) {
+        platform::logLine("The camera gave no picture: nothing is saved to the photo album");
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
+    platform::imageWriteToSavedPhotosAlbum(
+        photo, [weak](const platform::Image& image, const std::optional<platform::PhotoAlbumError>& error) {
+            if (auto self = std::static_pointer_cast<Screen>(weak.lock()))
+                self->imageDidFinishSavingWithError(image, error);
+        });
+}
 
 }  // namespace vantelo

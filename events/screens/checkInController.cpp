@@ -70,18 +70,8 @@ void checkInController::imagePickerControllerDidFinishPickingMediaWithInfo(ui::I
     picker.dismissAnimated(true);
     tempImage = info.originalImage;
     imageView->setImage(tempImage);
-    if (!newImageChecker.value_or(false))
-        return;
-    if (!tempImage) {
-        platform::logLine("The camera gave no picture: nothing is saved to the photo album");
-        return;
-    }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::imageWriteToSavedPhotosAlbum(
-        tempImage, [weak](const platform::Image& image, const std::optional<platform::PhotoAlbumError>& error) {
-            if (auto self = std::static_pointer_cast<checkInController>(weak.lock()))
-                self->imageDidFinishSavingWithError(image, error);
-        });
+    if (newImageChecker.value_or(false))
+        keepCameraPhoto(*this, tempImage);
 }
 
 void checkInController::imageDidFinishSavingWithError(const platform::Image&,
