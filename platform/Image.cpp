@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace vantelo::platform {
@@ -30,24 +31,6 @@ Image Image::fromFile(const std::string& path)
     if (path.empty() || path.find('\0') != std::string::npos)
         return {};
     return adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
-}
-
-Image Image::fromBytes(const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return {};
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    GdkPixbuf* pixbuf = nullptr;
-    if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-        if (pixbuf)
-            g_object_ref(pixbuf);
-    } else {
-        gdk_pixbuf_loader_close(loader, nullptr);
-    }
-    g_object_unref(loader);
-    return adopt(pixbuf);
 }
 
 std::string bundleImagePath(const std::string& name)
@@ -76,22 +59,24 @@ struct CoverSize {
     int height;
 };
 
-// Decodes encoded picture bytes, scaled down while decoding (JPEG decodes at
-// a fraction of its size directly) so that it still covers the size.
-Image decodeToCover(const void* bytes, std::size_t length, CoverSize cover)
+// Decodes encoded picture bytes; with a size, scaled down while decoding
+// (JPEG decodes at a fraction of its size directly) so that it still covers
+// the size.
+Image decodeToCover(const void* bytes, std::size_t length, std::optional<CoverSize> cover = std::nullopt)
 {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* self, int width, int height,
-                                                              gpointer wanted) {
-                         const auto* size = static_cast<const CoverSize*>(wanted);
-                         const double scale = std::max(static_cast<double>(size->width) / width,
-                                                       static_cast<double>(size->height) / height);
-                         if (scale >= 1.0)
-                             return;
-                         gdk_pixbuf_loader_set_size(self, std::max(1, static_cast<int>(std::ceil(width * scale))),
-                                                    std::max(1, static_cast<int>(std::ceil(height * scale))));
-                     }),
-                     &cover);
+    if (cover) {
+        const auto onSizePrepared = +[](GdkPixbufLoader* self, int width, int height, gpointer wanted) {
+            const auto* size = static_cast<const CoverSize*>(wanted);
+            const double scale = std::max(static_cast<double>(size->width) / width,
+                                          static_cast<double>(size->height) / height);
+            if (scale >= 1.0)
+                return;
+            gdk_pixbuf_loader_set_size(self, std::max(1, static_cast<int>(std::ceil(width * scale))),
+                                       std::max(1, static_cast<int>(std::ceil(height * scale))));
+        };
+        g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &*cover);
+    }
     GdkPixbuf* pixbuf = nullptr;
     if (gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), length, nullptr) &&
         gdk_pixbuf_loader_close(loader, nullptr)) {
@@ -106,6 +91,11 @@ Image decodeToCover(const void* bytes, std::size_t length, CoverSize cover)
 }
 
 }  // namespace
+
+Image Image::fromBytes(const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.empty() ? Image() : decodeToCover(bytes.data(), bytes.size());
+}
 
 Image Image::named(const std::string& name, int width, int height)
 {
