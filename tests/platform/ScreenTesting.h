@@ -3,6 +3,7 @@
 // Driving real widgets in screen tests: taps, settling the main queue and the
 // main context, and a window that hosts a navigation stack.
 
+#include "platform/GtkHarness.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -19,11 +20,11 @@
 
 namespace vantelo::testing {
 
-// GTK, gtkmm, libadwaita and the layer's styles; animations off.
+// GTK, gtkmm, libadwaita and the layer's styles; animations off (startGtk);
+// fails the test when there is no display. The main context is run dry by
+// settle (GtkHarness.h).
 void initGtk();
 
-// Runs the main queue and the main context until neither has work left.
-void settle();
 // Settles until the condition holds or the time is up; the condition's last answer.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
