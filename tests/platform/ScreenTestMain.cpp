@@ -119,6 +119,17 @@ void expectEveryRowWhole(ui::TableView& table)
     }
 }
 
+::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name)
+{
+    std::unique_ptr<char, decltype(&g_free)> mismatch(
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                           name.c_str()),
+        g_free);
+    if (!mismatch)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "named " << mismatch.get() << ", not " << name;
+}
+
 ScreenHost::ScreenHost(std::shared_ptr<ui::ViewController> root, int width, int height)
 {
     window_.set_default_size(width, height);

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
+#include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/listboxrow.h>
 #include <gtkmm/window.h>
@@ -49,6 +50,10 @@ std::vector<ui::TableViewCell*> shownCells(ui::TableView& table);
 // 0 is shown whole inside the list (none cut off at its bottom edge, none
 // left out), and the list whole inside the page's scrolled content.
 void expectEveryRowWhole(ui::TableView& table);
+
+// Whether the widget gives assistive technology that name; the name it gives
+// instead when not.
+::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name);
 
 // A window showing a navigation stack with `root` at its bottom, as the app's
 // window does.
