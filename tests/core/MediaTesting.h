@@ -2,14 +2,13 @@
 
 // Pictures and folders for the media tests.
 
+#include "core/MainContext.h"
 #include "core/TemporaryFolder.h"
 #include "platform/Image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
-#include <chrono>
-#include <functional>
 #include <vector>
 
 namespace vantelo::testing {
@@ -28,21 +27,6 @@ inline std::vector<int> pixelAt(const platform::Image& image, int x, int y)
     const guchar* p = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
                       x * gdk_pixbuf_get_n_channels(pixbuf);
     return {p[0], p[1], p[2]};
-}
-
-// Iterates the default main context until the condition holds; false when
-// the time ran out first.
-inline bool iterateUntil(const std::function<bool()>& condition,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (!g_main_context_iteration(nullptr, FALSE))
-            g_usleep(1000);
-    }
-    return true;
 }
 
 }  // namespace vantelo::testing
