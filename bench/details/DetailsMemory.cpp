@@ -13,20 +13,18 @@
 // before, with and after each screen, and the process's peak. Run it through
 // measure.sh (Xvfb, the screen tests' environment).
 
+#include "platform/GtkHarness.h"
+
 #include "events/model/Event.h"
 #include "events/screens/EventDetailViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Styles.h"
 
-#include <adwaita.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 #include <gtkmm/adjustment.h>
-#include <gtkmm/init.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 #include <malloc.h>
 
@@ -43,6 +41,7 @@
 namespace {
 
 using namespace vantelo;
+using testing::settle;
 
 constexpr int photoCount = 20;
 
@@ -62,19 +61,6 @@ long residentKiB()
 {
     malloc_trim(0);
     return statusKiB("VmRSS:");
-}
-
-void settle()
-{
-    for (int round = 0; round < 1000; ++round) {
-        bool worked = platform::MainQueue::main().drain() > 0;
-        while (g_main_context_pending(nullptr)) {
-            g_main_context_iteration(nullptr, FALSE);
-            worked = true;
-        }
-        if (!worked && platform::MainQueue::main().pending() == 0)
-            return;
-    }
 }
 
 // Settles, then waits for the window's next painted frame.
@@ -224,14 +210,10 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--megapixels") == 0)
             megapixels = std::max(1, std::atoi(argv[i + 1]));
 
-    if (!gtk_init_check()) {
+    if (!testing::startGtk()) {
         std::fprintf(stderr, "details-memory: no display (run it through measure.sh)\n");
         return 1;
     }
-    Gtk::init_gtkmm_internals();
-    adw_init();
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    ui::installLayerStyles();
 
     std::unique_ptr<char, decltype(&g_free)> folder(g_dir_make_tmp("vantelo-details-memory-XXXXXX", nullptr), g_free);
     if (!folder) {

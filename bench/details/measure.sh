@@ -17,21 +17,10 @@ cd "$(dirname "$0")/../.."
 megapixels=${1:-12}
 build=${BUILD_DIR:-build}
 
-if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
-  ./scripts/install-deps.sh
-  if [ ! -d "$build" ]; then
-    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
-    exit 1
-  fi
-  if ! cmake --build "$build" -j"$(nproc)" --target details-memory >"$build/details-measure-build.log" 2>&1; then
-    cat "$build/details-measure-build.log" >&2
-    exit 1
-  fi
-  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
+source bench/lib/measure.sh
+measure_under_xvfb details-memory -- "$0" "$@"
 
-export GSK_RENDERER=cairo GTK_A11Y=none GSETTINGS_BACKEND=memory
-export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+export GSK_RENDERER=cairo
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

@@ -11,6 +11,8 @@
 // them, and for the first load on their own), so that the list's share can be
 // told apart. Run it through measure.sh.
 
+#include "platform/GtkHarness.h"
+
 #include "events/model/EventFilter.h"
 #include "events/model/EventStore.h"
 #include "events/model/NumberText.h"
@@ -19,11 +21,8 @@
 #include "events/screens/MainStoryboard.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Styles.h"
 
 #include <adwaita.h>
-#include <gtkmm/init.h>
-#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -466,14 +465,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!gtk_init_check()) {
+    if (!testing::startGtk()) {
         std::cerr << "list-benchmark: no display (run it through measure.sh)\n";
         return 1;
     }
-    Gtk::init_gtkmm_internals();
-    adw_init();
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    ui::installLayerStyles();
     platform::MainQueue::main().attachToMainContext();
 
     eventList() = generatedEvents(events);

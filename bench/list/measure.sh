@@ -22,23 +22,11 @@ runs=${1:-3}
 repeats=${2:-5}
 build=${BUILD_DIR:-build}
 sizes=${VANTELO_LIST_SIZES:-"1000 10000 100000"}
-screen="1280x1024x24"
 
-if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
-  ./scripts/install-deps.sh
-  if [ ! -d "$build" ]; then
-    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
-    exit 1
-  fi
-  if ! cmake --build "$build" -j"$(nproc)" --target list-benchmark >"$build/list-measure-build.log" 2>&1; then
-    cat "$build/list-measure-build.log" >&2
-    exit 1
-  fi
-  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" "$0" "$@"
-fi
+source bench/lib/measure.sh
+measure_under_xvfb list-benchmark -- "$0" "$@"
 
-export GSK_RENDERER=cairo GTK_A11Y=none GSETTINGS_BACKEND=memory
-export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+export GSK_RENDERER=cairo
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,7 +52,7 @@ for size in $sizes; do
 done
 
 printf 'Event list against a bare GtkListView with the same texts (the floor)\n'
-printf 'Xvfb %s, GSK_RENDERER=cairo; medians of %d runs, each the median of %d repeats\n\n' "$screen" "$runs" "$repeats"
+printf 'Xvfb %s, GSK_RENDERER=cairo; medians of %d runs, each the median of %d repeats\n\n' "$measure_screen" "$runs" "$repeats"
 awk -v sizes="$sizes" '
   function median(key,    n, i, j, t, a) {
     n = split(values[key], a, " ")

@@ -24,6 +24,8 @@
 // line); S is how long to keep drawing after the last marker, or, with no
 // events, after the push (default 2000).
 
+#include "platform/GtkHarness.h"
+
 #include "campus-map-service/CampusMap.h"
 #include "events/model/Event.h"
 #include "events/screens/MainStoryboard.h"
@@ -32,11 +34,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/services/Services.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Styles.h"
 
-#include <adwaita.h>
-#include <gtkmm/init.h>
-#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -147,14 +145,10 @@ int main(int argc, char** argv)
     // The services module beside the app, found as the app finds it.
     vantelo::platform::setServicesExecutable(VANTELO_APP_EXECUTABLE);
 
-    if (!gtk_init_check()) {
+    if (!vantelo::testing::startGtk()) {
         std::fprintf(stderr, "map-screen-bench: no display (run it through bench/map/measure.sh)\n");
         return 1;
     }
-    Gtk::init_gtkmm_internals();
-    adw_init();
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    vantelo::ui::installLayerStyles();
     vantelo::platform::MainQueue::main().attachToMainContext();
     vantelo::platform::setLocationManagerFactory([] { return std::make_shared<SilentLocationManager>(); });
 

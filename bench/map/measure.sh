@@ -23,23 +23,10 @@ events=${1:-100}
 delay=${2:-200}
 build=${BUILD_DIR:-build}
 
-if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
-  ./scripts/install-deps.sh
-  if [ ! -d "$build" ]; then
-    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
-    exit 1
-  fi
-  if ! cmake --build "$build" -j"$(nproc)" --target map-screen-bench vantelo-services campus-map-service \
-      >"$build/measure-map-build.log" 2>&1; then
-    cat "$build/measure-map-build.log" >&2
-    exit 1
-  fi
-  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
+source bench/lib/measure.sh
+measure_under_xvfb map-screen-bench vantelo-services campus-map-service -- "$0" "$@"
 
 export GSK_RENDERER=${VANTELO_BENCH_RENDERER:-cairo} GDK_DEBUG=gl-disable
-export GTK_A11Y=none GSETTINGS_BACKEND=memory
-export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 
 work=$(mktemp -d)
 service_pid=""

@@ -15,6 +15,7 @@
 
 #include "core/TemporaryHome.h"
 #include "platform/FakeMedia.h"
+#include "platform/GtkHarness.h"
 
 #include "events/model/EventStore.h"
 #include "events/model/SampleCatalogue.h"
@@ -25,14 +26,10 @@
 #include "events/screens/checkInController.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/View.h"
 
-#include <adwaita.h>
 #include <fmt/format.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <gtkmm/init.h>
-#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -47,24 +44,12 @@
 namespace {
 
 using namespace vantelo;
+using testing::settle;
 using Clock = std::chrono::steady_clock;
 
 double millisSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void settle()
-{
-    for (int round = 0; round < 1000; ++round) {
-        bool worked = platform::MainQueue::main().drain() > 0;
-        while (g_main_context_pending(nullptr)) {
-            g_main_context_iteration(nullptr, FALSE);
-            worked = true;
-        }
-        if (!worked && platform::MainQueue::main().pending() == 0)
-            return;
-    }
 }
 
 bool waitUntil(const std::function<bool()>& condition)
@@ -127,14 +112,10 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string& home = testing::temporaryHome();
-    if (!gtk_init_check()) {
+    if (!testing::startGtk()) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
     }
-    Gtk::init_gtkmm_internals();
-    adw_init();
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    ui::installLayerStyles();
 
     testing::MediaDoubles media;
     const platform::Image photo = twelveMegapixelPhoto();

@@ -21,24 +21,11 @@ cd "$(dirname "$0")/../.."
 runs=${1:-10}
 build=${BUILD_DIR:-build}
 renderer=${VANTELO_BENCH_RENDERER:-cairo}
-screen="1280x1024x24"
 
-if [ -z "${VANTELO_MEASURE_UNDER_XVFB:-}" ]; then
-  ./scripts/install-deps.sh time
-  if [ ! -d "$build" ]; then
-    echo "measure.sh: no build in $build/; build first (./scripts/test.sh or ./scripts/run.sh)" >&2
-    exit 1
-  fi
-  if ! cmake --build "$build" -j"$(nproc)" --target vantelo startup-window >"$build/measure-build.log" 2>&1; then
-    cat "$build/measure-build.log" >&2
-    exit 1
-  fi
-  VANTELO_MEASURE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 $screen -nolisten tcp" "$0" "$@"
-fi
+source bench/lib/measure.sh
+measure_under_xvfb --packages "time" vantelo startup-window -- "$0" "$@"
 
 export VANTELO_EXIT_AFTER_FIRST_FRAME=1 GSK_RENDERER=$renderer GDK_DEBUG=gl-disable
-export GTK_A11Y=none GSETTINGS_BACKEND=memory
-export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -87,7 +74,7 @@ paste -d' ' "$work/app" "$work/baseline" |
   awk '{ printf "%f %f\n", $1 / $3, $2 / $4 }' >"$work/ratios"
 
 printf 'Start-up to first frame, %d runs each (interleaved), Xvfb %s, GSK_RENDERER=%s, GDK_DEBUG=gl-disable\n\n' \
-  "$runs" "$screen" "$renderer"
+  "$runs" "$measure_screen" "$renderer"
 printf '%-16s %28s   %28s\n' "" "wall-clock time (ms)" "peak RSS (MiB)"
 printf '%-16s %8s %8s %8s     %8s %8s %8s\n' "program" median min max median min max
 for which in app baseline; do

@@ -411,14 +411,14 @@ def popup_failures(keyboard, seen, edges):
     return failures, opened
 
 
-def start_host(host, screen, timeout, cache):
+def start_host(host, host_arguments, screen, timeout, cache):
     environment = dict(os.environ)
     # The check needs the toolkit's accessibility bridge on.
     environment.pop("GTK_A11Y", None)
     environment.pop("NO_AT_BRIDGE", None)
     # The map's tiles are cached there, not with the user's.
     environment["XDG_CACHE_HOME"] = cache
-    process = subprocess.Popen([host, screen], stdout=subprocess.PIPE, env=environment)
+    process = subprocess.Popen([host, screen, *host_arguments], stdout=subprocess.PIPE, env=environment)
     deadline = time.monotonic() + timeout
     line = b""
     while time.monotonic() < deadline:
@@ -466,7 +466,9 @@ def find_window(pid, timeout):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--host", required=True, help="the test host program")
+    parser.add_argument("--host", required=True, help="the screen host program")
+    parser.add_argument("--host-argument", action="append", default=[],
+                        help="an argument for the host after the screen's name (again for more)")
     parser.add_argument("screen", help="the screen to check, as the host names it")
     parser.add_argument("--timeout", type=float, default=30.0)
     args = parser.parse_args()
@@ -476,7 +478,7 @@ def main():
             raise SystemExit(f"{variable} is not set: run under xvfb-run and dbus-run-session")
 
     with tempfile.TemporaryDirectory(prefix="vantelo-a11y-cache-") as cache:
-        process = start_host(args.host, args.screen, args.timeout, cache)
+        process = start_host(args.host, args.host_argument, args.screen, args.timeout, cache)
         try:
             window = find_window(process.pid, args.timeout)
             tree = Tree(window)

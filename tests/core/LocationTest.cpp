@@ -3,6 +3,7 @@
 // one that refuses, and one that gives fixes. Each test runs in a process of
 // its own (the system bus connection is a process-wide singleton).
 
+#include "core/MainContext.h"
 #include "platform/location/GeoClueLocationManager.h"
 
 #include <gio/gio.h>
@@ -23,18 +24,7 @@ using platform::GeoClueLocationManager;
 using platform::Location;
 using platform::LocationManager;
 using ::testing::HasSubstr;
-
-bool iterateUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return true;
-}
+using testing::iterateUntil;
 
 void iterateFor(std::chrono::milliseconds span)
 {

@@ -5,14 +5,13 @@
 
 #include "platform/FakeLocationManager.h"
 #include "platform/LoopbackTileServer.h"
-#include "platform/ScreenTesting.h"
+#include "platform/MapTesting.h"
 
 #include "platform/map/MapView.h"
 #include "platform/map/Marker.h"
 #include "platform/map/Polyline.h"
 #include "platform/map/core/WebMercator.h"
 
-#include <ftw.h>
 #include <glib/gstdio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,32 +35,7 @@ using ::testing::Each;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// GLib reads the cache folder once: set it before anything asks, for the
-// whole process, and remove it at exit.
-const std::string& tileCache()
-{
-    struct Folder {
-        std::string path;
-        Folder()
-        {
-            char* made = g_dir_make_tmp("vantelo-tiles-XXXXXX", nullptr);
-            path = made ? made : "";
-            g_free(made);
-            g_setenv("XDG_CACHE_HOME", path.c_str(), TRUE);
-        }
-        ~Folder()
-        {
-            if (!path.empty())
-                nftw(
-                    path.c_str(),
-                    [](const char* entry, const struct stat*, int, struct FTW*) { return std::remove(entry); }, 16,
-                    FTW_DEPTH | FTW_PHYS);
-        }
-    };
-    static const Folder folder;
-    return folder.path;
-}
-const bool cacheSetEarly = !tileCache().empty();
+const bool cacheSetEarly = !temporaryTileCache().empty();
 
 // Nothing listens there: tiles fail at once and the map stays blank.
 const std::string closedPortTiles = "http://127.0.0.1:9/tiles/{z}/{x}/{y}.png";
@@ -114,15 +88,6 @@ std::shared_ptr<ui::Marker> placeMarker(ui::MapView& map, Coordinate where, std:
     marker->setSnippet(std::move(snippet));
     marker->setMap(&map);
     return marker;
-}
-
-// A finger on the pin: the menu button's own button.
-void tapMarker(ui::Marker& marker)
-{
-    GtkWidget* inner = gtk_widget_get_first_child(GTK_WIDGET(marker.button().gobj()));
-    ASSERT_TRUE(GTK_IS_BUTTON(inner));
-    g_signal_emit_by_name(inner, "clicked");
-    settle();
 }
 
 bool isInside(ui::MapView& map, const Coordinate& where)
@@ -431,7 +396,7 @@ TEST(MapView, TilesComeFromTheTemplateWithTheKeyOnlyOnTheWire)
         }
         g_dir_close(dir);
     };
-    walk(walk, tileCache());
+    walk(walk, temporaryTileCache());
     EXPECT_GT(cachedFiles, 0);
     EXPECT_THAT(names, Each(Not(HasSubstr("Lm9xTe4Bw8Kp1Hs6Nd3Jf5Gc0Ya2Ru"))));
 }

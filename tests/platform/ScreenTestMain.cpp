@@ -1,11 +1,6 @@
 #include "platform/ScreenTesting.h"
 
-#include "platform/ui/Styles.h"
-
-#include <adwaita.h>
 #include <gtest/gtest.h>
-#include <gtkmm/init.h>
-#include <gtkmm/settings.h>
 
 #include <limits>
 #include <string_view>
@@ -17,25 +12,8 @@ void initGtk()
     static bool initialised = false;
     if (initialised)
         return;
-    ASSERT_TRUE(gtk_init_check()) << "no display: run screen tests under xvfb-run";
-    Gtk::init_gtkmm_internals();
-    adw_init();
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    ui::installLayerStyles();
+    ASSERT_TRUE(startGtk()) << "no display: run screen tests under xvfb-run";
     initialised = true;
-}
-
-void settle()
-{
-    for (int round = 0; round < 1000; ++round) {
-        bool worked = platform::MainQueue::main().drain() > 0;
-        while (g_main_context_pending(nullptr)) {
-            g_main_context_iteration(nullptr, FALSE);
-            worked = true;
-        }
-        if (!worked && platform::MainQueue::main().pending() == 0)
-            return;
-    }
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
@@ -139,6 +117,17 @@ void expectEveryRowWhole(ui::TableView& table)
             << "row " << row << " ends at " << bounds.origin.y + bounds.size.height << " in a list " << listHeight
             << " high";
     }
+}
+
+::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name)
+{
+    std::unique_ptr<char, decltype(&g_free)> mismatch(
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                           name.c_str()),
+        g_free);
+    if (!mismatch)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "named " << mismatch.get() << ", not " << name;
 }
 
 ScreenHost::ScreenHost(std::shared_ptr<ui::ViewController> root, int width, int height)

@@ -3,10 +3,12 @@
 // Driving real widgets in screen tests: taps, settling the main queue and the
 // main context, and a window that hosts a navigation stack.
 
+#include "platform/GtkHarness.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
+#include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/listboxrow.h>
 #include <gtkmm/window.h>
@@ -19,11 +21,11 @@
 
 namespace vantelo::testing {
 
-// GTK, gtkmm, libadwaita and the layer's styles; animations off.
+// GTK, gtkmm, libadwaita and the layer's styles; animations off (startGtk);
+// fails the test when there is no display. The main context is run dry by
+// settle (GtkHarness.h).
 void initGtk();
 
-// Runs the main queue and the main context until neither has work left.
-void settle();
 // Settles until the condition holds or the time is up; the condition's last answer.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
@@ -48,6 +50,10 @@ std::vector<ui::TableViewCell*> shownCells(ui::TableView& table);
 // 0 is shown whole inside the list (none cut off at its bottom edge, none
 // left out), and the list whole inside the page's scrolled content.
 void expectEveryRowWhole(ui::TableView& table);
+
+// Whether the widget gives assistive technology that name; the name it gives
+// instead when not.
+::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name);
 
 // A window showing a navigation stack with `root` at its bottom, as the app's
 // window does.

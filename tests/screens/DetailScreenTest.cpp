@@ -61,17 +61,6 @@ EventRef commentedEvent(const std::string& title, std::vector<std::pair<std::str
     return event;
 }
 
-::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name)
-{
-    std::unique_ptr<char, decltype(&g_free)> mismatch(
-        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                           name.c_str()),
-        g_free);
-    if (!mismatch)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "named " << mismatch.get() << ", not " << name;
-}
-
 class DetailScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

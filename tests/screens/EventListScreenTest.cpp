@@ -1,4 +1,4 @@
-#include "platform/ScreenTesting.h"
+#include "EventListSupport.h"
 
 #include "events/model/EventStore.h"
 #include "events/model/TimeHelpers.h"
@@ -20,10 +20,7 @@ namespace vantelo::testing {
 namespace {
 
 using ::testing::ElementsAre;
-using Titles = std::vector<std::string>;
 
-const Titles byStartTime = {"Foodtrucks", "Flashmob", "Tea Ceremony", "Free Hugs",
-                            "Swing Dancing", "Art Tour", "Concert", "Fireworks"};
 const Titles byDistance = {"Free Hugs", "Flashmob", "Foodtrucks", "Tea Ceremony",
                            "Art Tour", "Swing Dancing", "Fireworks", "Concert"};
 const Titles byTypeFromStore = {"Art Tour", "Tea Ceremony", "Swing Dancing", "Foodtrucks",
@@ -59,14 +56,6 @@ void expectReadableInFull(Gtk::Label& label, Gtk::Widget& row)
     EXPECT_GE(bounds.origin.y, 0.0f);
     EXPECT_LE(bounds.origin.x + bounds.size.width, static_cast<float>(row.get_width()));
     EXPECT_LE(bounds.origin.y + bounds.size.height, static_cast<float>(row.get_height()));
-}
-
-void expectAccessibleLabel(Gtk::Widget& widget, const char* label)
-{
-    std::unique_ptr<char, decltype(&g_free)> problem(
-        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label),
-        g_free);
-    EXPECT_EQ(problem, nullptr) << problem.get();
 }
 
 void collectShown(Gtk::Widget& widget, std::vector<Gtk::Button*>& buttons, std::vector<Gtk::Label*>& labels)
@@ -156,13 +145,7 @@ protected:
 
     void TearDown() override { host.reset(); }
 
-    Titles shownTitles() const
-    {
-        Titles titles;
-        for (ui::TableViewCell* cell : shownCells(*list->tableView))
-            titles.push_back(dynamic_cast<EventCell&>(*cell).eventNameLabel->get_text());
-        return titles;
-    }
+    Titles shownTitles() const { return testing::shownTitles(*list); }
 
     static Titles storeTitles()
     {
@@ -350,17 +333,17 @@ TEST_F(EventListScreenTest, BarShowsItsTitleWholeOrNotAtAllBesideThreeWindowButt
 
 TEST_F(EventListScreenTest, RowsAreNamedByWhatTheyShowAndPhotosOnlyDecorate)
 {
-    expectAccessibleLabel(list->tableView->listView(), "Events");
+    EXPECT_TRUE(namedAs(list->tableView->listView(), "Events"));
     EventCell& first = shownCell(0);
-    expectAccessibleLabel(*first.rowWidget(), "Foodtrucks, 11:00 AM to 1:00 PM, 1.1 mi, Food, People: 137, "
-                                              "Pellam Engineering Center, 475 Via Corlesa, Brisdale, CA 00000");
+    EXPECT_TRUE(namedAs(*first.rowWidget(), "Foodtrucks, 11:00 AM to 1:00 PM, 1.1 mi, Food, People: 137, "
+                                            "Pellam Engineering Center, 475 Via Corlesa, Brisdale, CA 00000"));
     EXPECT_EQ(first.eventPhotoImage->get_accessible_role(), Gtk::Accessible::Role::PRESENTATION);
 
     // A row that comes to show another event is named after that one.
     chooseSort(1);
     tapDone();
-    expectAccessibleLabel(*shownCell(0).rowWidget(),
-                          "Free Hugs, 2:20 PM to 3:00 PM, 0.2 mi, Other, People: 73, 459 Sorvine Dr, Brisdale, CA 00000");
+    EXPECT_TRUE(namedAs(*shownCell(0).rowWidget(),
+                        "Free Hugs, 2:20 PM to 3:00 PM, 0.2 mi, Other, People: 73, 459 Sorvine Dr, Brisdale, CA 00000"));
 }
 
 TEST_F(EventListScreenTest, DoneResortsTheShownListAndARebuildStartsFromTheStore)

@@ -1,8 +1,7 @@
-#include "platform/ScreenTesting.h"
+#include "EventListSupport.h"
 
 #include "events/model/EventStore.h"
 #include "events/model/TimeHelpers.h"
-#include "events/screens/EventCell.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/FilterViewController.h"
 #include "events/screens/MainStoryboard.h"
@@ -20,11 +19,8 @@ namespace vantelo::testing {
 namespace {
 
 using ::testing::ElementsAre;
-using Titles = std::vector<std::string>;
 using Flags = std::vector<bool>;
 
-const Titles byStartTime = {"Foodtrucks", "Flashmob", "Tea Ceremony", "Free Hugs",
-                            "Swing Dancing", "Art Tour", "Concert", "Fireworks"};
 
 // What a person does to the controls.
 void moveSlider(ui::Slider& slider, double value)
@@ -44,18 +40,6 @@ void type(Gtk::SpinButton& field, const std::string& text)
 {
     field.set_text(text);
     field.update();
-}
-
-// The name a control gives assistive technology; empty when it has none.
-::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name)
-{
-    std::unique_ptr<char, decltype(&g_free)> mismatch(
-        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                           name.c_str()),
-        g_free);
-    if (!mismatch)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "named " << mismatch.get() << ", not " << name;
 }
 
 class FilterScreenTest : public ::testing::Test {
@@ -93,13 +77,7 @@ protected:
         settle();
     }
 
-    Titles shownTitles() const
-    {
-        Titles titles;
-        for (ui::TableViewCell* cell : shownCells(*list->tableView))
-            titles.push_back(dynamic_cast<EventCell&>(*cell).eventNameLabel->get_text());
-        return titles;
-    }
+    Titles shownTitles() const { return testing::shownTitles(*list); }
 
     static Flags switchStates(const FilterViewController& filter)
     {

@@ -2,49 +2,19 @@
 
 // What the map and directions screen tests share: the loopback campus map
 // service (geocoding, the route and tiles), a temporary tile cache, the
-// settings that point the app at them, and a finger on the map's markers.
+// settings that point the app at them, and a finger on the map's markers
+// (platform/MapTesting.h).
 
 #include "campus-map-service/CampusMap.h"
 #include "map/FakeMapService.h"
-#include "platform/ScreenTesting.h"
-#include "platform/map/Marker.h"
+#include "platform/MapTesting.h"
 
-#include <ftw.h>
 #include <glib.h>
-#include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vantelo::testing {
-
-// GLib reads the cache folder once: set before anything asks, for the whole
-// process, and removed at exit.
-inline const std::string& temporaryTileCache()
-{
-    struct Folder {
-        std::string path;
-        Folder()
-        {
-            char* made = g_dir_make_tmp("vantelo-map-screen-XXXXXX", nullptr);
-            path = made ? made : "";
-            g_free(made);
-            g_setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), TRUE);
-            // No settings file of the user's: only the test's environment counts.
-            g_setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), TRUE);
-        }
-        ~Folder()
-        {
-            if (!path.empty())
-                nftw(
-                    path.c_str(),
-                    [](const char* entry, const struct stat*, int, struct FTW*) { return std::remove(entry); }, 16,
-                    FTW_DEPTH | FTW_PHYS);
-        }
-    };
-    static const Folder folder;
-    return folder.path;
-}
 
 inline constexpr char serviceKey[] = "Vt3stK3yAbCdEfGhIjKlMnOpQrStUvWxYz01234";
 
@@ -78,24 +48,5 @@ struct CampusService {
 
     test::FakeMapService service;
 };
-
-// A finger on a marker's pin: the menu button's own button.
-inline void tapMarker(ui::Marker& marker)
-{
-    GtkWidget* inner = gtk_widget_get_first_child(GTK_WIDGET(marker.button().gobj()));
-    g_signal_emit_by_name(inner, "clicked");
-    settle();
-}
-
-// Opens the marker's info window, then taps it.
-inline bool tapInfoWindow(ui::Marker& marker)
-{
-    tapMarker(marker);
-    if (!waitUntil([&] { return marker.isInfoWindowShown(); }))
-        return false;
-    tap(marker.infoWindowButton());
-    settle();
-    return true;
-}
 
 }  // namespace vantelo::testing

@@ -1,6 +1,6 @@
 #include "core/TemporaryHome.h"
 #include "platform/FakeMedia.h"
-#include "platform/ScreenTesting.h"
+#include "EventListSupport.h"
 
 #include "events/model/EventStore.h"
 #include "events/model/ImageFiles.h"
@@ -27,24 +27,12 @@ const std::string& home = temporaryHome();
 
 using Source = ui::ImagePickerSourceType;
 using platform::TextRange;
-using Titles = std::vector<std::string>;
 
 platform::Image solidPicture(int width, int height, guint32 rgba)
 {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
     gdk_pixbuf_fill(pixbuf, rgba);
     return platform::Image::adopt(pixbuf);
-}
-
-::testing::AssertionResult namedAs(Gtk::Widget& widget, const std::string& name)
-{
-    std::unique_ptr<char, decltype(&g_free)> mismatch(
-        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                           name.c_str()),
-        g_free);
-    if (!mismatch)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "named " << mismatch.get() << ", not " << name;
 }
 
 struct ShownAlert {
@@ -118,13 +106,7 @@ protected:
         settle();
     }
 
-    Titles shownTitles() const
-    {
-        Titles titles;
-        for (ui::TableViewCell* cell : shownCells(*list->tableView))
-            titles.push_back(dynamic_cast<EventCell&>(*cell).eventNameLabel->get_text());
-        return titles;
-    }
+    Titles shownTitles() const { return testing::shownTitles(*list); }
 
     MediaDoubles media;
     std::shared_ptr<ui::Storyboard> storyboard;

@@ -2,6 +2,7 @@
 // and links no implementations): every front answers as if its service were
 // missing, nothing waits or crashes, and one log line says why.
 
+#include "core/MainContext.h"
 #include "map/HttpFetch.h"
 #include "platform/location/LocationManager.h"
 #include "platform/media/Camera.h"
@@ -22,17 +23,6 @@ namespace {
 using platform::AuthorizationStatus;
 using ::testing::HasSubstr;
 
-bool iterateUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return true;
-}
 
 struct RecordingDelegate : platform::LocationManagerDelegate {
     std::vector<AuthorizationStatus> statuses;
@@ -60,7 +50,7 @@ TEST(ServicesMissing, EachFrontAnswersAsWithoutItsServiceAndOneLineSaysWhy)
     manager->requestWhenInUseAuthorization();
     manager->requestWhenInUseAuthorization();
     EXPECT_TRUE(delegate->statuses.empty());
-    ASSERT_TRUE(iterateUntil([&] { return !delegate->statuses.empty(); }));
+    ASSERT_TRUE(iterateUntil([&] { return !delegate->statuses.empty(); }, std::chrono::seconds(5)));
     g_main_context_iteration(nullptr, FALSE);
     EXPECT_EQ(delegate->statuses, std::vector<AuthorizationStatus>{AuthorizationStatus::restricted});
     EXPECT_EQ(manager->authorizationStatus(), AuthorizationStatus::restricted);
@@ -74,7 +64,7 @@ TEST(ServicesMissing, EachFrontAnswersAsWithoutItsServiceAndOneLineSaysWhy)
                                     [&](const std::string& problem) { problems.push_back(problem); });
     capture.start();
     EXPECT_TRUE(problems.empty());
-    ASSERT_TRUE(iterateUntil([&] { return !problems.empty(); }));
+    ASSERT_TRUE(iterateUntil([&] { return !problems.empty(); }, std::chrono::seconds(5)));
     EXPECT_EQ(problems, std::vector<std::string>{"the camera is not available"});
     EXPECT_FALSE(capture.isRunning());
     EXPECT_FALSE(capture.latestFrame());

@@ -1,20 +1,26 @@
-// Shows one screen of the app with its sample state, for pictures of it: the
+// Shows one screen of the app with its sample state, for pictures of it
+// (scripts/screenshot.sh) and for the accessibility check (tests/a11y): the
 // app's own window, delegate, storyboard and sample events, with the event
 // list at the bottom of the navigation stack as at launch. A screen further
 // in is brought up from there as a person gets to it, by taps on the very
 // buttons and rows a person taps, one step per settled main loop, so that
 // each screen gets what its presenting screen hands over.
 //
-//   vantelo-screen-host SCREEN [--size WIDTHxHEIGHT]
+//   vantelo-screen-host SCREEN [--size WIDTHxHEIGHT] [--campus-map-service]
 //
 // Prints "ready" on standard output once the screen shows with its sample
 // state (the map's markers, the route), the main queue is idle and the window
 // has painted nothing new for a while (tiles come in over frames); then it
 // keeps showing until it is ended. The settings (the web map service,
 // the tiles), the style and the text size come from the environment, as they
-// do for the app.
+// do for the app; with --campus-map-service the host serves the loopback
+// campus map service itself, on 127.0.0.1, and points the settings at it.
+// The services are linked in (the host is not beside the app, where their
+// module is).
 
 #include "app/AppDelegate.h"
+#include "campus-map-service/CampusMap.h"
+#include "campus-map-service/CampusMapService.h"
 #include "events/screens/EventViewController.h"
 #include "events/screens/MainStoryboard.h"
 #include "map/screens/MapViewController.h"
@@ -25,6 +31,7 @@
 
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <httplib.h>
 
 #include <charconv>
 #include <chrono>
@@ -35,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace vantelo {
@@ -119,6 +127,30 @@ Step zoomInOnRoute(float steps)
     };
 }
 
+// The markers on the top screen's map, as drawn: the widgets that the map
+// view gives the "map-marker" style.
+std::size_t shownMarkers(ui::NavigationController& navigation)
+{
+    std::size_t count = 0;
+    auto visit = [&count](auto&& self, GtkWidget* widget) -> void {
+        if (gtk_widget_has_css_class(widget, "map-marker") && gtk_widget_get_mapped(widget))
+            ++count;
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+            self(self, child);
+    };
+    visit(visit, navigation.topViewController()->view().gobj());
+    return count;
+}
+
+// Waits until the map draws as many markers as it holds: the screen is not
+// complete while one is still to be placed on it.
+Step everyMarkerShown()
+{
+    return [](ui::NavigationController& navigation) {
+        return shownMarkers(navigation) == mapOnTop(navigation).mapView->markers().size();
+    };
+}
+
 const std::vector<Step> toFoodtrucks = {tapListRow(0)};
 
 std::vector<Step> then(std::vector<Step> steps, std::initializer_list<Step> more)
@@ -128,8 +160,7 @@ std::vector<Step> then(std::vector<Step> steps, std::initializer_list<Step> more
 }
 
 // The screens, one line each; the names are those of the scenes where a
-// scene has one look, and say the state where it has more (the names of the
-// accessibility check's host where it has the screen too).
+// scene has one look, and say the state where it has more.
 const std::vector<ShownScreen> shownScreens = {
     {"EventList", {}},
     {"EventListSorting", {tap("sortButton")}},
@@ -137,9 +168,42 @@ const std::vector<ShownScreen> shownScreens = {
     {"Filter", {tap("filterButton")}},
     {"CheckIn", then(toFoodtrucks, {tap("newEventButton")})},
     {"AddNewEvent", {tap("newEventButton")}},
-    {"Map", {tap("mapButton"), lookAtEveryMarker()}},
-    {"RouteMap", then(toFoodtrucks, {tap("directionsButton"), tap("routeButton"), zoomInOnRoute(5)})},
+    {"Map", {tap("mapButton"), lookAtEveryMarker(), everyMarkerShown()}},
+    {"RouteMap", then(toFoodtrucks, {tap("directionsButton"), tap("routeButton"), zoomInOnRoute(5), everyMarkerShown()})},
     {"Directions", then(toFoodtrucks, {tap("directionsButton")})},
+};
+
+// The loopback campus map service on a port of its own, with the app's
+// settings pointing at it for places, routes and tiles.
+class CampusMapService {
+public:
+    CampusMapService() : service_(campus::loadCampusMap(campus::defaultDataFile()))
+    {
+        service_.serveOn(server_);
+        // One request per connection: no kept-alive tile connection outlives a request.
+        server_.set_keep_alive_max_count(1);
+        const int port = server_.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            throw std::runtime_error("the campus map service cannot listen on 127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        const std::string address = "http://127.0.0.1:" + std::to_string(port);
+        g_setenv("VANTELO_MAP_SERVICE_URL", address.c_str(), TRUE);
+        g_setenv("VANTELO_MAP_SERVICE_KEY", "loopback", TRUE);
+        g_setenv("VANTELO_MAP_TILES_URL", (address + "/tiles/{z}/{x}/{y}.png").c_str(), TRUE);
+    }
+    ~CampusMapService()
+    {
+        service_.stop();
+        server_.stop();
+        thread_.join();
+    }
+    CampusMapService(const CampusMapService&) = delete;
+    CampusMapService& operator=(const CampusMapService&) = delete;
+
+private:
+    campus::CampusMapService service_;
+    httplib::Server server_;
+    std::thread thread_;
 };
 
 // The window's frames: when the last one was painted.
@@ -207,7 +271,7 @@ bool parseSize(std::string_view text, int& width, int& height)
 
 void printUsage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s SCREEN [--size WIDTHxHEIGHT]\nscreens:", program);
+    std::fprintf(stderr, "usage: %s SCREEN [--size WIDTHxHEIGHT] [--campus-map-service]\nscreens:", program);
     for (const ShownScreen& screen : shownScreens)
         std::fprintf(stderr, " %.*s", static_cast<int>(screen.name.size()), screen.name.data());
     std::fprintf(stderr, "\n");
@@ -222,8 +286,13 @@ int main(int argc, char** argv)
     const ShownScreen* chosen = nullptr;
     int width = 0;
     int height = 0;
+    bool servesCampusMap = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--campus-map-service") {
+            servesCampusMap = true;
+            continue;
+        }
         if (argument == "--size") {
             if (i + 1 >= argc || !parseSize(argv[++i], width, height)) {
                 printUsage(argv[0]);
@@ -244,6 +313,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string name(chosen->name);
+
+    // Before the delegate reads the settings.
+    std::optional<CampusMapService> mapService;
+    if (servesCampusMap) {
+        try {
+            mapService.emplace();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "cannot start the campus map service: %s\n", error.what());
+            return 1;
+        }
+    }
 
     HostDelegate delegate(width, height);
     ui::Application application(VANTELO_APP_ID ".ScreenHost", delegate, makeMainStoryboard(),
