@@ -152,16 +152,7 @@ MapView::~MapView()
     locationManager_.reset();
     locationListener_.reset();
     // Markers and lines that others still hold stay usable, off any map.
-    for (const auto& marker : markers_) {
-        marker->closeInfoWindow();
-        if (engine_ && marker->mapPin_)
-            engine_->removePin(*marker->mapPin_);
-        marker->detachFromMap();
-    }
-    for (const auto& polyline : polylines_) {
-        polyline->map_ = nullptr;
-        polyline->line_.reset();
-    }
+    clear();
     host_.remove(overlay_);
 }
 

@@ -83,7 +83,6 @@ private:
 
     void infoWindowTapped();
     void updateTexts();
-    void detachFromMap() { map_ = nullptr; }
     void closeInfoWindow() { infoWindow_.popdown(); }
 
     platform::Coordinate position_;
