@@ -191,8 +191,7 @@ void DirectionsDetails::chooseMode(const Mode& mode)
     ui::setButtonImage(*(this->*mode.button), this->*mode.selectedIcon);
     currentArray = this->*mode.tips;
     arrayCounter = 0;
-    tipLabel->set_text(currentArray.at(static_cast<std::size_t>(arrayCounter)));
-    pageIndicator->setCurrentPage(arrayCounter);
+    showTip();
     platform::printLine(mode.word);
 }
 
@@ -225,15 +224,11 @@ void DirectionsDetails::showTip()
 
 void DirectionsDetails::handleSwipes(ui::SwipeGestureRecognizer& sender)
 {
-    const platform::SwipeDirection direction = sender.direction();
-    if (direction == platform::SwipeDirection::left) {
-        arrayCounter = tipPageAfterSwipe(arrayCounter, direction);
-        showTip();
-    }
-    if (direction == platform::SwipeDirection::right) {
-        arrayCounter = tipPageAfterSwipe(arrayCounter, direction);
-        showTip();
-    }
+    const std::int64_t page = tipPageAfterSwipe(arrayCounter, sender.direction());
+    if (page == arrayCounter)
+        return;
+    arrayCounter = page;
+    showTip();
 }
 
 void DirectionsDetails::prepareForSegue(ui::Segue& segue, const ui::Sender&)
