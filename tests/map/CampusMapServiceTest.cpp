@@ -8,6 +8,7 @@
 #include "map/FakeMapService.h"
 #include "map/MapTasks.h"
 #include "platform/MainQueue.h"
+#include "platform/map/core/EncodedPolyline.h"
 
 #include <fmt/format.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -114,10 +115,10 @@ TEST(CampusMapData, PolylinesAreEncodedInThePublishedFormat)
         {{{0.000015, -0.000015}}, "CB"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(campus::encodePolyline(c.path), c.encoded);
+        EXPECT_EQ(platform::encodePolyline(c.path), c.encoded);
 
     const CampusMap campus = campus::parseCampusMap(dataFileText());
-    EXPECT_EQ(campus::encodePolyline(campus.route.path), campus.route.points);
+    EXPECT_EQ(platform::encodePolyline(campus.route.path), campus.route.points);
 }
 
 TEST(CampusMapData, AFaultyFileIsRefusedWithItsFault)

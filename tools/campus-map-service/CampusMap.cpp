@@ -1,5 +1,7 @@
 #include "campus-map-service/CampusMap.h"
 
+#include "platform/map/core/EncodedPolyline.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -104,39 +106,12 @@ Route route(const json& data)
     if (!samePoint(result.path.front(), result.origin.point) ||
         !samePoint(result.path.back(), result.destination.point))
         fail("route path does not run from the origin to the destination");
-    if (encodePolyline(result.path) != result.points)
+    if (platform::encodePolyline(result.path) != result.points)
         fail("route points are not the encoded route path");
     return result;
 }
 
-void encodeValue(long long delta, std::string& out)
-{
-    unsigned long long value = delta < 0 ? ~(static_cast<unsigned long long>(delta) << 1)
-                                         : static_cast<unsigned long long>(delta) << 1;
-    while (value >= 0x20) {
-        out.push_back(static_cast<char>((0x20 | (value & 0x1f)) + 63));
-        value >>= 5;
-    }
-    out.push_back(static_cast<char>(value + 63));
-}
-
 }  // namespace
-
-std::string encodePolyline(const std::vector<Coordinate>& path)
-{
-    std::string out;
-    long long latitude = 0;
-    long long longitude = 0;
-    for (const Coordinate& point : path) {
-        const long long nextLatitude = fifthDecimals(point.latitude);
-        const long long nextLongitude = fifthDecimals(point.longitude);
-        encodeValue(nextLatitude - latitude, out);
-        encodeValue(nextLongitude - longitude, out);
-        latitude = nextLatitude;
-        longitude = nextLongitude;
-    }
-    return out;
-}
 
 CampusMap parseCampusMap(const std::string& text)
 {

@@ -53,8 +53,4 @@ CampusMap parseCampusMap(const std::string& text);
 // The data file in the source tree.
 std::string defaultDataFile();
 
-// The published encoded polyline algorithm format: each coordinate rounded
-// to five decimals, as deltas from the previous point.
-std::string encodePolyline(const std::vector<platform::Coordinate>& path);
-
 }  // namespace vantelo::campus
