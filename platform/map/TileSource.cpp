@@ -1,5 +1,7 @@
 #include "platform/map/TileSource.h"
 
+#include "platform/map/core/TileTemplate.h"
+
 #include <libsoup/soup.h>
 #include <shumate/shumate.h>
 
@@ -45,23 +47,6 @@ struct TileRequest {
             g_object_unref(message);
     }
 };
-
-std::string replaceAll(std::string text, const std::string& placeholder, const std::string& value)
-{
-    for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
-
-std::string tileUrl(const VanteloTileSource* self, const TileRequest& tile)
-{
-    std::string url = *self->url;
-    url = replaceAll(url, "{z}", std::to_string(tile.zoom));
-    url = replaceAll(url, "{x}", std::to_string(tile.x));
-    url = replaceAll(url, "{y}", std::to_string(tile.y));
-    url = replaceAll(url, "{tmsy}", std::to_string((1 << tile.zoom) - tile.y - 1));
-    return url;
-}
 
 // A tile that the network could not bring is still shown from the cache when it has one.
 void returnCachedOrError(GTask* task, TileRequest* tile, GError* error)
@@ -109,7 +94,8 @@ void fetchFromNetwork(GTask* task)
 {
     auto* self = asSource(g_task_get_source_object(task));
     auto* tile = static_cast<TileRequest*>(g_task_get_task_data(task));
-    tile->message = soup_message_new(SOUP_METHOD_GET, tileUrl(self, *tile).c_str());
+    tile->message = soup_message_new(
+        SOUP_METHOD_GET, vantelo::platform::tiles::tileAddress(*self->url, tile->zoom, tile->x, tile->y).c_str());
     if (!tile->message) {
         returnCachedOrError(task, tile,
                             g_error_new_literal(SHUMATE_TILE_DOWNLOADER_ERROR,

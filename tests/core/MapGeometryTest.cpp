@@ -344,6 +344,14 @@ TEST(TileTemplate, KeyIsFilledEncodedAndKeptOutOfTheCacheName)
     EXPECT_EQ(tiles::fillKey("https://t.example.org/{z}/{x}/{y}.png", "secret"),
               "https://t.example.org/{z}/{x}/{y}.png");
 
+    // The key stays as filled in; each tile fills its own numbers, TMS servers
+    // counting rows from the south.
+    EXPECT_EQ(tiles::tileAddress(tiles::fillKey(templ, "k{y}"), 3, 5, 1),
+              "https://tiles.example.org/3/5/1.png?key=k%7By%7D&again=k%7By%7D");
+    EXPECT_EQ(tiles::tileAddress("http://127.0.0.1:8080/{z}/{x}/{tmsy}/{y}.png", 3, 5, 1),
+              "http://127.0.0.1:8080/3/5/6/1.png");
+    EXPECT_EQ(tiles::tileAddress("https://t.example.org/{z}/{x}/{y}.png", 0, 0, 0), "https://t.example.org/0/0/0.png");
+
     const std::string cache = tiles::cacheName(templ);
     EXPECT_EQ(cache, "vantelo-https___tiles_example_org__z___x___y__png_key__key__again__key_");
     EXPECT_EQ(cache.find_first_not_of("abcdefghijklmnopqrstuvwxyz_-"), std::string::npos);

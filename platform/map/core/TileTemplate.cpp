@@ -63,6 +63,14 @@ std::string fillKey(std::string_view urlTemplate, std::string_view key)
     return replaceAll(urlTemplate, keyPlaceholder, escaped.get());
 }
 
+std::string tileAddress(std::string_view url, int zoom, int x, int y)
+{
+    std::string address = replaceAll(url, "{z}", std::to_string(zoom));
+    address = replaceAll(address, "{x}", std::to_string(x));
+    address = replaceAll(address, "{y}", std::to_string(y));
+    return replaceAll(address, "{tmsy}", std::to_string((1 << zoom) - y - 1));
+}
+
 std::string cacheName(std::string_view urlTemplate)
 {
     std::string name(urlTemplate);

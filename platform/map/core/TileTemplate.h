@@ -33,6 +33,11 @@ bool needsKey(std::string_view urlTemplate);
 // result holds a secret: never print or log it.
 std::string fillKey(std::string_view urlTemplate, std::string_view key);
 
+// The address of one tile: the template (its key filled in, if it has one)
+// with the tile's zoom level, column and row, {tmsy} being the row counted
+// from the south as TMS servers count it.
+std::string tileAddress(std::string_view url, int zoom, int x, int y);
+
 // A folder name for the template's tile cache, made from the template before
 // the key is filled in, so that the key never lands in a file name.
 std::string cacheName(std::string_view urlTemplate);
