@@ -12,29 +12,38 @@ namespace vantelo::ui {
 
 namespace {
 
+// The widget and everything inside it, parents before their children.
+template <typename Visit>
+void visitTree(GtkWidget* widget, const Visit& visit)
+{
+    visit(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        visitTree(child, visit);
+}
+
 // Pictures that only draw what their holder already says: left out for
 // assistive technology, which would read each as an unnamed image. (Their
 // role is fixed when libshumate makes them.)
 void hidePicturesFromAssistiveTechnology(GtkWidget* widget)
 {
-    if (GTK_IS_IMAGE(widget))
-        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-        hidePicturesFromAssistiveTechnology(child);
+    visitTree(widget, [](GtkWidget* visited) {
+        if (GTK_IS_IMAGE(visited))
+            gtk_accessible_update_state(GTK_ACCESSIBLE(visited), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    });
 }
 
 // libshumate's zoom buttons show only an icon, with a tooltip: the tooltip
 // becomes their accessible name too, and the icon says nothing more.
 void nameButtonsByTheirTooltips(GtkWidget* widget)
 {
-    if (GTK_IS_BUTTON(widget)) {
-        if (const char* tooltip = gtk_widget_get_tooltip_text(widget)) {
-            gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
-            hidePicturesFromAssistiveTechnology(widget);
+    visitTree(widget, [](GtkWidget* visited) {
+        if (!GTK_IS_BUTTON(visited))
+            return;
+        if (const char* tooltip = gtk_widget_get_tooltip_text(visited)) {
+            gtk_accessible_update_property(GTK_ACCESSIBLE(visited), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
+            hidePicturesFromAssistiveTechnology(visited);
         }
-    }
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-        nameButtonsByTheirTooltips(child);
+    });
 }
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
@@ -218,17 +227,13 @@ public:
     std::string attributionText() const override
     {
         std::string text;
-        auto collect = [&text](auto&& self, GtkWidget* widget) -> void {
-            if (GTK_IS_LABEL(widget) && gtk_widget_get_visible(widget)) {
-                if (!text.empty())
-                    text += "\n";
-                text += gtk_label_get_text(GTK_LABEL(widget));
-            }
-            for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
-                 child = gtk_widget_get_next_sibling(child))
-                self(self, child);
-        };
-        collect(collect, GTK_WIDGET(shumate_simple_map_get_license(simpleMap_.get())));
+        visitTree(GTK_WIDGET(shumate_simple_map_get_license(simpleMap_.get())), [&text](GtkWidget* widget) {
+            if (!GTK_IS_LABEL(widget) || !gtk_widget_get_visible(widget))
+                return;
+            if (!text.empty())
+                text += "\n";
+            text += gtk_label_get_text(GTK_LABEL(widget));
+        });
         return text;
     }
 
