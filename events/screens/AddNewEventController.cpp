@@ -2,10 +2,10 @@
 
 #include "events/model/DescriptionRule.h"
 #include "events/model/EventStore.h"
-#include "events/model/FilterSettings.h"
 #include "events/model/ImageFiles.h"
 #include "events/model/PostingChecks.h"
 #include "events/model/TimeHelpers.h"
+#include "events/screens/InlineTimePickers.h"
 #include "events/screens/PhotoPicking.h"
 #include "platform/MainQueue.h"
 
@@ -18,19 +18,8 @@ namespace vantelo {
 namespace {
 
 constexpr std::int64_t timeSection = 1;
-constexpr ui::IndexPath startTimeRow{timeSection, 0};
-constexpr ui::IndexPath startPickerRow{timeSection, 1};
-constexpr ui::IndexPath endTimeRow{timeSection, 2};
-constexpr ui::IndexPath endPickerRow{timeSection, 3};
 
 const std::string placeholder(descriptionPlaceholderText);
-
-// Tells assistive technology whether the picker under a time row is open.
-void setExpanded(ui::StaticTableView& table, const ui::IndexPath& timeRow, bool expanded)
-{
-    if (Gtk::ListBoxRow* row = table.cellForRowAtIndexPath(timeRow))
-        gtk_accessible_update_state(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, expanded, -1);
-}
 
 }  // namespace
 
@@ -135,21 +124,12 @@ void AddNewEventController::endTimePickerValue(ui::DatePicker&) { endTimePickerC
 
 void AddNewEventController::didSelectRowAtIndexPath(ui::StaticTableView& table, const ui::IndexPath& indexPath)
 {
-    for (InlinePicker picker : pickerTogglesForTap(indexPath.section, indexPath.row, startTimePickerHidden,
-                                                   endTimePickerHidden, timeSection)) {
-        if (picker == InlinePicker::start)
-            toggleStartTimePicker();
-        else
-            toggleEndTimePicker();
-    }
-    table.deselectRowAtIndexPath(indexPath, true);
+    tapRowWithInlinePickers(*this, table, indexPath, timeSection);
 }
 
 double AddNewEventController::heightForRowAtIndexPath(ui::StaticTableView& table, const ui::IndexPath& indexPath)
 {
-    if (indexPath == startPickerRow && startTimePickerHidden)
-        return 0.0;
-    if (indexPath == endPickerRow && endTimePickerHidden)
+    if (isClosedPickerRow(indexPath, timeSection, startTimePickerHidden, endTimePickerHidden))
         return 0.0;
     return ui::StaticTableViewDelegate::heightForRowAtIndexPath(table, indexPath);
 }
@@ -157,23 +137,13 @@ double AddNewEventController::heightForRowAtIndexPath(ui::StaticTableView& table
 void AddNewEventController::toggleStartTimePicker()
 {
     startTimePickerHidden = !startTimePickerHidden;
-    pickerRowsChanged();
+    pickerRowsChanged(*tableView, timeSection, startTimePickerHidden, endTimePickerHidden);
 }
 
 void AddNewEventController::toggleEndTimePicker()
 {
     endTimePickerHidden = !endTimePickerHidden;
-    pickerRowsChanged();
-}
-
-void AddNewEventController::pickerRowsChanged()
-{
-    // An empty pair of updates: the table asks for the heights again and
-    // animates the picker row open or closed.
-    tableView->beginUpdates();
-    tableView->endUpdates();
-    setExpanded(*tableView, startTimeRow, !startTimePickerHidden);
-    setExpanded(*tableView, endTimeRow, !endTimePickerHidden);
+    pickerRowsChanged(*tableView, timeSection, startTimePickerHidden, endTimePickerHidden);
 }
 
 // Description and text fields.

@@ -119,9 +119,6 @@ public:
 
 protected:
     void connectOutlets(ui::Scene& scene) override;
-
-private:
-    void pickerRowsChanged();
 };
 
 }  // namespace vantelo

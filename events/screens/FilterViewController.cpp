@@ -3,24 +3,13 @@
 #include "events/model/DistanceText.h"
 #include "events/model/FilterSettings.h"
 #include "events/model/TimeHelpers.h"
+#include "events/screens/InlineTimePickers.h"
 #include "platform/ui/NavigationController.h"
 
 namespace vantelo {
 
 namespace {
-
-constexpr ui::IndexPath startTimeRow{0, 0};
-constexpr ui::IndexPath startPickerRow{0, 1};
-constexpr ui::IndexPath endTimeRow{0, 2};
-constexpr ui::IndexPath endPickerRow{0, 3};
-
-// Tells assistive technology whether the picker under a time row is open.
-void setExpanded(ui::StaticTableView& table, const ui::IndexPath& timeRow, bool expanded)
-{
-    if (Gtk::ListBoxRow* row = table.cellForRowAtIndexPath(timeRow))
-        gtk_accessible_update_state(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, expanded, -1);
-}
-
+constexpr std::int64_t timeSection = 0;
 }  // namespace
 
 void FilterViewController::connectOutlets(ui::Scene& scene)
@@ -99,45 +88,26 @@ void FilterViewController::endTimePickerChanged() { endTimeDetail->set_text(shor
 
 double FilterViewController::heightForRowAtIndexPath(ui::StaticTableView& tableView, const ui::IndexPath& indexPath)
 {
-    if (indexPath == startPickerRow && startTimePickerHidden)
-        return 0.0;
-    if (indexPath == endPickerRow && endTimePickerHidden)
+    if (isClosedPickerRow(indexPath, timeSection, startTimePickerHidden, endTimePickerHidden))
         return 0.0;
     return ui::StaticTableViewDelegate::heightForRowAtIndexPath(tableView, indexPath);
 }
 
 void FilterViewController::didSelectRowAtIndexPath(ui::StaticTableView& tableView, const ui::IndexPath& indexPath)
 {
-    for (InlinePicker picker :
-         pickerTogglesForTap(indexPath.section, indexPath.row, startTimePickerHidden, endTimePickerHidden)) {
-        if (picker == InlinePicker::start)
-            toggleStartTimePicker();
-        else
-            toggleEndTimePicker();
-    }
-    tableView.deselectRowAtIndexPath(indexPath, true);
+    tapRowWithInlinePickers(*this, tableView, indexPath, timeSection);
 }
 
 void FilterViewController::toggleStartTimePicker()
 {
     startTimePickerHidden = !startTimePickerHidden;
-    pickerRowsChanged();
+    pickerRowsChanged(*filterView, timeSection, startTimePickerHidden, endTimePickerHidden);
 }
 
 void FilterViewController::toggleEndTimePicker()
 {
     endTimePickerHidden = !endTimePickerHidden;
-    pickerRowsChanged();
-}
-
-void FilterViewController::pickerRowsChanged()
-{
-    // An empty pair of updates: the table asks for the heights again and
-    // animates the picker row open or closed.
-    filterView->beginUpdates();
-    filterView->endUpdates();
-    setExpanded(*filterView, startTimeRow, !startTimePickerHidden);
-    setExpanded(*filterView, endTimeRow, !endTimePickerHidden);
+    pickerRowsChanged(*filterView, timeSection, startTimePickerHidden, endTimePickerHidden);
 }
 
 void FilterViewController::startTimePickerValue(ui::DatePicker&) { startTimePickerChanged(); }

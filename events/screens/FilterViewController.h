@@ -73,9 +73,6 @@ public:
 
 protected:
     void connectOutlets(ui::Scene& scene) override;
-
-private:
-    void pickerRowsChanged();
 };
 
 }  // namespace vantelo

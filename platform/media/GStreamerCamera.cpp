@@ -272,16 +272,11 @@ CameraPipeline::CameraPipeline(CameraCapture::Options options, CameraCapture::Fr
 {
 }
 
-CameraPipeline::~CameraPipeline()
-{
-    stop();
-    if (failSource_)
-        g_source_remove(failSource_);
-}
+CameraPipeline::~CameraPipeline() { stop(); }
 
 void CameraPipeline::start()
 {
-    if (pipeline_ || failSource_)
+    if (pipeline_ || failing_.pending())
         return;
     if (!ensureStarted()) {
         failLater("GStreamer is not available");
@@ -381,15 +376,10 @@ void CameraPipeline::fail(const std::string& problem)
 
 void CameraPipeline::failLater(const std::string& problem)
 {
-    pendingProblem_ = problem;
-    failSource_ = g_idle_add(
-        [](gpointer self) -> gboolean {
-            auto* capture = static_cast<CameraPipeline*>(self);
-            capture->failSource_ = 0;
-            capture->fail(capture->pendingProblem_);
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    failing_ = SourceHandle::idle([this, problem] {
+        failing_.cancel();
+        fail(problem);
+    });
 }
 
 int CameraPipeline::busMessage(GstBus*, GstMessage* message, void* self)

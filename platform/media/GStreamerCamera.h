@@ -3,6 +3,7 @@
 // The camera over GStreamer (in the services module): what the fronts in
 // platform/media/Camera.h describe.
 
+#include "platform/SourceHandle.h"
 #include "platform/media/Camera.h"
 
 #include <chrono>
@@ -47,8 +48,7 @@ private:
     GstElement* pipeline_ = nullptr;
     std::shared_ptr<Shared> shared_;
     unsigned watchdog_ = 0;
-    unsigned failSource_ = 0;
-    std::string pendingProblem_;
+    SourceHandle failing_;
     std::chrono::steady_clock::time_point lastFrameTime_;
     Image latestFrame_;
 };
