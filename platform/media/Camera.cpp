@@ -8,18 +8,6 @@
 
 namespace vantelo::platform {
 
-bool ensureGStreamer()
-{
-    Services* services = platform::services();
-    return services && services->ensureGStreamer();
-}
-
-bool hasVideoCaptureDevice(std::chrono::milliseconds limit)
-{
-    Services* services = platform::services();
-    return services && services->hasVideoCaptureDevice(limit);
-}
-
 void watchVideoCaptureDevices()
 {
     static std::once_flag once;

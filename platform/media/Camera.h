@@ -15,15 +15,6 @@
 
 namespace vantelo::platform {
 
-// Starts GStreamer once per process; false, with a log line, when it can't.
-bool ensureGStreamer();
-
-// Whether a video capture device exists, as GStreamer's device monitor lists
-// them ("Video/Source"). Waits at most `limit` for the probe, which runs on a
-// thread of its own; a probe that takes longer counts as no camera. The first
-// call may load the services module on the calling thread.
-bool hasVideoCaptureDevice(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
-
 // Starts watching the video capture devices, once per process: on a thread
 // of its own (which also loads the services module when it is not loaded
 // yet), a device monitor lists them, then follows devices plugged in and out

@@ -9,7 +9,6 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,64 +27,6 @@ bool ensureStarted()
         g_clear_error(&error);
     });
     return ready;
-}
-
-namespace {
-
-struct Probe {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool found = false;
-};
-
-void runProbe(const std::shared_ptr<Probe>& probe)
-{
-    bool found = false;
-    if (ensureStarted()) {
-        GstDeviceMonitor* monitor = gst_device_monitor_new();
-        gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-        GList* devices = gst_device_monitor_get_devices(monitor);
-        found = devices != nullptr;
-        g_list_free_full(devices, gst_object_unref);
-        gst_object_unref(monitor);
-    }
-    {
-        std::lock_guard lock(probe->mutex);
-        probe->found = found;
-        probe->done = true;
-    }
-    probe->finished.notify_all();
-}
-
-}  // namespace
-
-bool hasVideoCaptureDevice(std::chrono::milliseconds limit)
-{
-    static std::mutex mutex;
-    static std::shared_ptr<Probe> latest;
-    std::shared_ptr<Probe> probe;
-    {
-        std::lock_guard lock(mutex);
-        bool running = false;
-        if (latest) {
-            std::lock_guard probeLock(latest->mutex);
-            running = !latest->done;
-        }
-        // A probe still running from an earlier question is waited for
-        // again, never doubled.
-        if (!running) {
-            latest = std::make_shared<Probe>();
-            std::thread(runProbe, latest).detach();
-        }
-        probe = latest;
-    }
-    std::unique_lock lock(probe->mutex);
-    if (!probe->finished.wait_for(lock, limit, [&] { return probe->done; })) {
-        logLine(fmt::format("Looking for a camera took longer than {} ms: no camera", limit.count()));
-        return false;
-    }
-    return probe->found;
 }
 
 namespace {

@@ -18,7 +18,6 @@ typedef struct _GstMessage GstMessage;
 namespace vantelo::platform::gstreamer {
 
 bool ensureStarted();
-bool hasVideoCaptureDevice(std::chrono::milliseconds limit);
 void watchVideoCaptureDevices();
 std::optional<bool> knownVideoCaptureDevice();
 

@@ -14,7 +14,6 @@
 #include "platform/location/LocationManager.h"
 #include "platform/media/Camera.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +38,6 @@ public:
 
     virtual std::shared_ptr<LocationManager> makeLocationManager() = 0;
 
-    virtual bool ensureGStreamer() = 0;
-    virtual bool hasVideoCaptureDevice(std::chrono::milliseconds limit) = 0;
     virtual void watchVideoCaptureDevices() = 0;
     virtual std::optional<bool> knownVideoCaptureDevice() = 0;
     virtual std::unique_ptr<CameraStream> makeCameraStream(const CameraCapture::Options& options,

@@ -20,11 +20,6 @@ public:
         return std::make_shared<GeoClueLocationManager>();
     }
 
-    bool ensureGStreamer() override { return gstreamer::ensureStarted(); }
-    bool hasVideoCaptureDevice(std::chrono::milliseconds limit) override
-    {
-        return gstreamer::hasVideoCaptureDevice(limit);
-    }
     void watchVideoCaptureDevices() override { gstreamer::watchVideoCaptureDevices(); }
     std::optional<bool> knownVideoCaptureDevice() override { return gstreamer::knownVideoCaptureDevice(); }
     std::unique_ptr<CameraStream> makeCameraStream(const CameraCapture::Options& options,

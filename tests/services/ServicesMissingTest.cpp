@@ -58,7 +58,6 @@ TEST(ServicesMissing, EachFrontAnswersAsWithoutItsServiceAndOneLineSaysWhy)
     // The camera: no device, and a capture fails as with a missing one.
     platform::watchVideoCaptureDevices();
     EXPECT_EQ(platform::knownVideoCaptureDevice(), false);
-    EXPECT_FALSE(platform::hasVideoCaptureDevice(std::chrono::milliseconds(100)));
     std::vector<std::string> problems;
     platform::CameraCapture capture({}, [](const platform::Image&) {},
                                     [&](const std::string& problem) { problems.push_back(problem); });
