@@ -413,11 +413,6 @@ class Screen:
         return found
 
 
-def centre(band):
-    left, top, right, bottom = band
-    return (left + right) // 2, (top + bottom) // 2
-
-
 # ---------------------------------------------------------------------------
 # The app served over Broadway, in headless Chromium.
 
@@ -890,22 +885,22 @@ def list_screen_steps(session):
     sorting_layout = ListLayout(shot)
     done_line, time_line, type_line = (sorting_layout.panel_lines[0], sorting_layout.panel_lines[1],
                                        sorting_layout.panel_lines[-1])
-    passed(f"Sort: Done at y {centre(done_line)[1]}, the list dimmed")
+    passed(f"Sort: Done at y {done_line.centre[1]}, the list dimmed")
 
     # A picker row: the chosen row's background lights up, the first one's goes dark.
     highlight_x = 20
-    row_lit = lambda s, line: luma(s.color(highlight_x, centre(line)[1])) - luma(sorting_layout.panel_color) > 12
+    row_lit = lambda s, line: luma(s.color(highlight_x, line.centre[1])) - luma(sorting_layout.panel_color) > 12
     if not row_lit(shot, time_line) or row_lit(shot, type_line):
         raise StepFailed("before choosing, the picker does not show its first row chosen")
-    session.click(w // 2, centre(type_line)[1])
+    session.click(w // 2, type_line.centre[1])
     session.wait_for("the picker's last row chosen",
                      lambda s: (row_lit(s, type_line) and not row_lit(s, time_line))
                      or "the highlight has not moved")
-    passed(f"picker row at y {centre(type_line)[1]} chosen")
+    passed(f"picker row at y {type_line.centre[1]} chosen")
 
     # Done: the panel goes, the list is bright again and sorted anew (another
     # event first), and Sort is enabled again.
-    session.click(*centre(done_line))
+    session.click(*done_line.centre)
 
     def sorted_anew(shot):
         if shot.contrast(layout.first_row_box) < rows_contrast / 2:
@@ -960,7 +955,7 @@ def list_screen_steps(session):
     session.click(*layout.sort_point)
     shot = session.wait_for("Sort works after the row",
                             lambda s: len(ListLayout(s).panel_lines) == len(layout.panel_lines) + 1 or "no Done")
-    session.click(*centre(ListLayout(shot).panel_lines[0]))
+    session.click(*ListLayout(shot).panel_lines[0].centre)
     session.wait_for("Done puts the panel away again", lambda s: ListLayout(s).panel_top == session.height
                      or "the sort panel is still shown")
     session.wait_until_still("the list settled")
@@ -1403,7 +1398,7 @@ def alert_lines(shot, box):
     button (the form around it may show at its edges)."""
     middle = (box.left + box.right) // 2
     return [band for band in shot.bands(box, darker_than(130))
-            if abs(centre(band)[0] - middle) <= box.width // 4]
+            if abs(band.centre[0] - middle) <= box.width // 4]
 
 
 def alert_box(shot, before, bar):
@@ -1443,7 +1438,7 @@ def new_event_steps(session):
     alert = alert_box(shot, empty, bar)
     ok = alert_lines(shot, alert)[-1]
     passed(f"Post with empty fields shows the alert at {tuple(alert)}")
-    session.click(*centre(ok))
+    session.click(*ok.centre)
     session.wait_for("the alert gone", lambda s: s.difference(empty, ok) < 2 or "the alert is still shown")
     passed("Ok closes the alert")
 

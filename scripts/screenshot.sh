@@ -2,8 +2,8 @@
 # Renders the app's screens to PNG files so anyone can look at the app
 # without running it. Each screen shows its sample state, brought up as a
 # person gets there (tools/screen-host); the map runs against the loopback
-# campus map service and its generated tiles, with a tile cache of its own,
-# so nothing reaches beyond this machine.
+# campus map service, which the host serves itself, and its generated tiles,
+# with a tile cache of its own, so nothing reaches beyond this machine.
 #
 #   ./scripts/screenshot.sh [OUTPUT FOLDER]           the gallery (default docs/)
 #   ./scripts/screenshot.sh --review OUTPUT FOLDER    every screen at 360 and 1280
@@ -27,7 +27,7 @@ build=${BUILD_DIR:-build}
 if [ -z "${VANTELO_SCREENSHOT_UNDER_XVFB:-}" ]; then
   ./scripts/install-deps.sh xdotool python3 fonts-cantarell gsettings-desktop-schemas xsettingsd optipng
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target vantelo-screen-host campus-map-service
+  cmake --build "$build" -j"$(nproc)" --target vantelo-screen-host
 
   fbdir=$(mktemp -d)
   trap 'rm -rf "$fbdir"' EXIT
@@ -45,32 +45,14 @@ export TZ=America/Los_Angeles LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 # Map tiles are cached here, not in the user's cache.
 export XDG_CACHE_HOME=$fbdir/cache
 
-# --- The loopback campus map service ------------------------------------------
-service_out=$fbdir/campus-map-service.out
-"$build/tools/campus-map-service/campus-map-service" --port 0 \
-  --data tools/campus-map-service/campus-map.json >"$service_out" &
-service=$!
 screen_host=""
 xsettings=""
 stop_all() {
   [ -z "$screen_host" ] || kill "$screen_host" 2>/dev/null || true
   [ -z "$xsettings" ] || kill "$xsettings" 2>/dev/null || true
-  kill "$service" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap stop_all EXIT
-# Its first line is its address, once it listens.
-for _ in $(seq 100); do
-  [ -s "$service_out" ] && break
-  sleep 0.05
-done
-address=$(head -n 1 "$service_out")
-if [ -z "$address" ]; then
-  echo "screenshot.sh: the campus map service did not start" >&2
-  exit 1
-fi
-export VANTELO_MAP_SERVICE_URL=$address VANTELO_MAP_SERVICE_KEY=loopback
-export VANTELO_MAP_TILES_URL="$address/tiles/{z}/{x}/{y}.png"
 
 # --- The desktop's settings, per picture ----------------------------------------
 # The look of a GNOME session: its font and window buttons, no animations
@@ -168,7 +150,8 @@ shoot() {
   settings=$(settings_for "$*")
   start_xsettings "$settings"
   : >"$ready"
-  XDG_CONFIG_HOME=$settings GSETTINGS_BACKEND=keyfile "$host" "$screen" --size "$size" >"$ready" 2>"$log" &
+  XDG_CONFIG_HOME=$settings GSETTINGS_BACKEND=keyfile \
+    "$host" "$screen" --size "$size" --campus-map-service >"$ready" 2>"$log" &
   screen_host=$!
   for _ in $(seq 400); do
     grep -q '^ready$' "$ready" && break

@@ -104,6 +104,16 @@ def describe_name(name):
     return repr(name) if name else "no name"
 
 
+def describe(accessible):
+    """A node as a failure names it: its role, its name and its path."""
+    return f"{accessible.get_role_name()} {describe_name(accessible.get_name())} at {path_of(accessible)}"
+
+
+def describe_node(node):
+    """The same for a node of a Tree snapshot."""
+    return f"{node.role_name} {describe_name(node.name)} at {node.path}"
+
+
 class Tree:
     """A snapshot of the window's accessibility tree."""
 
@@ -142,6 +152,14 @@ def path_of(accessible):
         parts.append(f"{accessible.get_role_name()}[{accessible.get_index_in_parent()}]")
         accessible = accessible.get_parent()
     return "/" + "/".join(reversed(parts))
+
+
+def unreachable_controls(tree, seen):
+    """The controls of the tree, shown and enabled, that the walk did not reach."""
+    # Each node's own states are what assistive technology announces.
+    return [node for node in tree.nodes
+            if node.role in CONTROL_ROLES and State.VISIBLE in node.states and State.SENSITIVE in node.states
+            and node.key not in seen]
 
 
 def missing_names(tree):
@@ -288,19 +306,16 @@ def keyboard_walk(keyboard, budget, inside=None):
 
 def keyboard_failures(tree, keyboard):
     keyboard.focused = find_initial_focus(tree)
-    seen, edges, exhausted, _ = keyboard_walk(keyboard, KEY_BUDGET)
     failures = []
-    if find_initial_focus(tree) is None:
+    if keyboard.focused is None:
         failures.append("the screen shows with the keyboard focus nowhere")
+    seen, edges, exhausted, _ = keyboard_walk(keyboard, KEY_BUDGET)
 
     def label(key):
         if key == NOWHERE:
             return "nowhere"
         node = tree.by_key.get(key)
-        if node is not None:
-            return f"{node.role_name} {describe_name(node.name)} at {node.path}"
-        accessible = seen.get(key)
-        return f"{accessible.get_role_name()} {describe_name(accessible.get_name())} at {path_of(accessible)}"
+        return describe_node(node) if node is not None else describe(seen[key])
 
     for (source, key), target in sorted(edges.items()):
         if target == NOWHERE and source != NOWHERE:
@@ -309,14 +324,8 @@ def keyboard_failures(tree, keyboard):
     # Stops of the roles that need a name are reported with the tree.
     failures += unnamed_stops(seen)
 
-    for node in tree.nodes:
-        if node.role not in CONTROL_ROLES or State.VISIBLE not in node.states:
-            continue
-        # Each node's own states are what assistive technology announces.
-        if State.SENSITIVE not in node.states or node.key in seen:
-            continue
-        failures.append(f"{node.role_name} {describe_name(node.name)} at {node.path}: shown and enabled, "
-                        "but the keyboard (Tab, arrow keys) cannot reach it")
+    failures += [f"{describe_node(node)}: shown and enabled, but the keyboard (Tab, arrow keys) cannot reach it"
+                 for node in unreachable_controls(tree, seen)]
     if exhausted:
         failures.append(f"the keyboard walk stopped after {KEY_BUDGET} keys with stops left to try")
     return failures, seen, edges
@@ -371,7 +380,7 @@ def popup_failures(keyboard, seen, edges):
             continue
         if popup is None:
             continue
-        label = f"{opener.get_role_name()} {describe_name(opener.get_name())} at {path_of(opener)}"
+        label = describe(opener)
         keys = route(edges, keyboard.focus_key(), key)
         if keys is None:
             failures.append(f"{label}: the keyboard cannot come back to it to open its popup")
@@ -398,11 +407,8 @@ def popup_failures(keyboard, seen, edges):
                             f"{keyboard.focused.get_role_name() if keyboard.focused else 'nowhere'} "
                             f"{describe_name(keyboard.focused.get_name() if keyboard.focused else '')}")
             continue
-        for node in popup_tree.nodes:
-            if (node.role in CONTROL_ROLES and State.VISIBLE in node.states and State.SENSITIVE in node.states
-                    and node.key not in popup_seen):
-                failures.append(f"in the popup of {label}: {node.role_name} {describe_name(node.name)} at "
-                                f"{node.path}: shown and enabled, but the keyboard cannot reach it")
+        failures += [f"in the popup of {label}: {describe_node(node)}: shown and enabled, but the keyboard "
+                     "cannot reach it" for node in unreachable_controls(popup_tree, popup_seen)]
         if exhausted:
             failures.append(f"{label}: the walk of its popup stopped after {POPUP_KEY_BUDGET} keys")
         if keyboard.press("Escape") != key:

@@ -3,11 +3,11 @@
 
 #include "campus-map-service/CampusMap.h"
 #include "campus-map-service/Tiles.h"
+#include "core/MainContext.h"
 #include "events/model/SampleCatalogue.h"
 #include "map/CampusPoints.h"
 #include "map/FakeMapService.h"
 #include "map/MapTasks.h"
-#include "platform/MainQueue.h"
 #include "platform/map/core/EncodedPolyline.h"
 
 #include <fmt/format.h>
@@ -39,6 +39,7 @@ using campus::CampusMap;
 using platform::Coordinate;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::runMainLoopUntil;
 
 double metresBetween(const Coordinate& a, const Coordinate& b)
 {
@@ -152,17 +153,6 @@ TEST(CampusMapData, AFaultyFileIsRefusedWithItsFault)
         }
     }
     EXPECT_THROW(campus::loadCampusMap("/nonexistent/campus-map.json"), campus::CampusMapError);
-}
-
-bool runMainLoopUntil(const std::function<bool()>& done)
-{
-    platform::MainQueue::main().attachToMainContext();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return done();
 }
 
 // The app's own client against the campus service: what the map screen

@@ -1,3 +1,4 @@
+#include "core/MainContext.h"
 #include "map/CannedReplies.h"
 #include "map/FakeMapService.h"
 #include "map/MapTasks.h"
@@ -31,6 +32,7 @@ namespace {
 using platform::Coordinate;
 using platform::MainQueue;
 using test::FakeMapService;
+using testing::runMainLoopUntil;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -56,21 +58,6 @@ struct Completions {
     }
     const std::thread::id mainThread = std::this_thread::get_id();
 };
-
-// Runs the main loop as the app does, with the main queue attached to it,
-// until the condition holds; false when it still does not after the limit.
-bool runMainLoopUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20))
-{
-    MainQueue::main().attachToMainContext();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // Only to look at the clock now and then: posts wake the loop themselves.
-    const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return done();
-}
 
 bool waitForCalls(const Completions& completions, std::size_t count)
 {

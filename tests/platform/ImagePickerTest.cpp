@@ -1,3 +1,4 @@
+#include "core/TemporaryFolder.h"
 #include "platform/FakeMedia.h"
 #include "platform/ScreenTesting.h"
 
@@ -9,8 +10,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <ftw.h>
 
 namespace vantelo::testing {
 namespace {
@@ -74,17 +73,11 @@ protected:
     {
         controller = std::make_shared<ui::ViewController>();
         host = std::make_unique<ScreenHost>(controller);
-        char* made = g_dir_make_tmp("vantelo-pictures-XXXXXX", nullptr);
-        pictures = made;
-        g_free(made);
     }
     void TearDown() override
     {
         host.reset();
         ImagePickerController::setBackend(nullptr);
-        nftw(
-            pictures.c_str(), [](const char* entry, const struct stat*, int, struct FTW*) { return std::remove(entry); },
-            8, FTW_DEPTH | FTW_PHYS);
     }
 
     std::shared_ptr<ImagePickerController> present(ImagePickerSourceType source)
@@ -99,7 +92,8 @@ protected:
 
     std::shared_ptr<ui::ViewController> controller;
     std::unique_ptr<ScreenHost> host;
-    std::string pictures;
+    TemporaryFolder picturesFolder{"vantelo-pictures-XXXXXX"};
+    const std::string& pictures = picturesFolder.path();
     Delegate delegate;
 };
 

@@ -1,3 +1,4 @@
+#include "core/TemporaryFolder.h"
 #include "platform/ScreenTesting.h"
 
 #include "events/model/EventStore.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/View.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <glib/gstdio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtkmm/adjustment.h>
@@ -209,15 +209,15 @@ TEST_F(DetailScreenTest, LabelsOfPostedAndIncompleteEvents)
 TEST_F(DetailScreenTest, CommentsShowNewestFirstWithTheirPictures)
 {
     // A check-in photo is the full path of a PNG file.
-    std::unique_ptr<char, decltype(&g_free)> folder(g_dir_make_tmp("vantelo-details-XXXXXX", nullptr), g_free);
-    ASSERT_NE(folder, nullptr);
-    const std::string savedPhoto = std::string(folder.get()) + "/Btestimage.png";
+    const TemporaryFolder folder("vantelo-details-XXXXXX");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string savedPhoto = folder.file("Btestimage.png");
     GdkPixbuf* pixels = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 16, 12);
     gdk_pixbuf_fill(pixels, 0x3366ccff);
     ASSERT_TRUE(savePNGImage(platform::Image::adopt(pixels), savedPhoto));
 
     // A by a path where no picture is, B by its saved file, C by a bundle name.
-    EventRef event = commentedEvent("Open Mic", {{std::string(folder.get()) + "/gone.png", "A"},
+    EventRef event = commentedEvent("Open Mic", {{folder.file("gone.png"), "A"},
                                                  {savedPhoto, "B"},
                                                  {"burrito.jpg", "C"}});
     CountingDetails& screen = show(event);
@@ -241,9 +241,6 @@ TEST_F(DetailScreenTest, CommentsShowNewestFirstWithTheirPictures)
     EXPECT_THAT(commentTexts(), ElementsAre("D", "C", "B", "A"));
     EXPECT_FALSE(ui::hasImage(*row(0).picture));
     EXPECT_EQ(printed, lines("Open Mic", screen.rowsFilled - filledBefore));
-
-    g_remove(savedPhoto.c_str());
-    g_rmdir(folder.get());
 }
 
 TEST_F(DetailScreenTest, EverySegueOutMakesTheEventCurrentAndPrintsItsTitle)

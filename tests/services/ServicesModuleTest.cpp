@@ -2,13 +2,13 @@
 // installed: it finds the module relative to the app's executable, loads it,
 // and the module's code runs. A missing or broken module is a clear problem.
 
+#include "core/TemporaryFolder.h"
 #include "platform/services/Services.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -56,11 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TheAppsLoader,
 
 TEST(TheAppsLoader, SaysWhereItLookedAndWhatWasWrong)
 {
-    char* made = g_dir_make_tmp("vantelo-no-module-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    const std::string root = made;
-    g_free(made);
-    const std::string app = root + "/bin/vantelo";
+    const TemporaryFolder temporary("vantelo-no-module-XXXXXX");
+    ASSERT_FALSE(temporary.path().empty());
+    const std::string& root = temporary.path();
+    const std::string app = temporary.file("bin/vantelo");
 
     const platform::LoadedServicesModule missing = platform::loadServicesModule(app);
     EXPECT_EQ(missing.module, nullptr);
@@ -79,14 +78,6 @@ TEST(TheAppsLoader, SaysWhereItLookedAndWhatWasWrong)
     const platform::LoadedServicesModule broken = platform::loadServicesModule(app);
     EXPECT_EQ(broken.module, nullptr);
     EXPECT_THAT(broken.problem, HasSubstr(candidates.front()));
-
-    g_remove(candidates.front().c_str());
-    for (std::string path = candidates.front(); path.size() > root.size();) {
-        gchar* parent = g_path_get_dirname(path.c_str());
-        path = parent;
-        g_free(parent);
-        g_rmdir(path.c_str());
-    }
 }
 
 }  // namespace
