@@ -38,20 +38,6 @@ std::string bundleImagePath(const std::string& name)
     return std::string(VANTELO_RESOURCE_PREFIX) + "/images/" + name;
 }
 
-Image Image::named(const std::string& name)
-{
-    if (name.empty())
-        return {};
-    // A name with a slash can't be a bundle image name, and a resource path
-    // built from it could point outside the images folder.
-    if (name.find('/') == std::string::npos) {
-        if (GdkPixbuf* fromBundle =
-                gdk_pixbuf_new_from_resource(bundleImagePath(name).c_str(), nullptr))
-            return adopt(fromBundle);
-    }
-    return fromFile(name);
-}
-
 namespace {
 
 struct CoverSize {
@@ -97,13 +83,18 @@ Image Image::fromBytes(const std::vector<std::uint8_t>& bytes)
     return bytes.empty() ? Image() : decodeToCover(bytes.data(), bytes.size());
 }
 
+Image Image::named(const std::string& name) { return named(name, 0, 0); }
+
 Image Image::named(const std::string& name, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return named(name);
+    // A NUL inside the name would cut it short and name another picture.
     if (name.empty() || name.find('\0') != std::string::npos)
         return {};
-    const CoverSize cover{width, height};
+    std::optional<CoverSize> cover;
+    if (width > 0 && height > 0)
+        cover = CoverSize{width, height};
+    // A name with a slash can't be a bundle image name, and a resource path
+    // built from it could point outside the images folder.
     if (name.find('/') == std::string::npos) {
         if (GBytes* bytes = g_resources_lookup_data(bundleImagePath(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
                                                     nullptr)) {
@@ -117,6 +108,8 @@ Image Image::named(const std::string& name, int width, int height)
     // Only a regular file: reading a pipe or a device could wait forever.
     if (!g_file_test(name.c_str(), G_FILE_TEST_IS_REGULAR))
         return {};
+    if (!cover)
+        return fromFile(name);
     gchar* contents = nullptr;
     gsize size = 0;
     if (!g_file_get_contents(name.c_str(), &contents, &size, nullptr))

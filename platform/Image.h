@@ -22,7 +22,8 @@ public:
     // Any format gdk-pixbuf decodes; empty when the file is missing or is no picture.
     static Image fromFile(const std::string& path);
     static Image fromBytes(const std::vector<std::uint8_t>& bytes);
-    // Looks the name up in the app's bundle first, then treats it as a file path.
+    // Looks the name up in the app's bundle first, then treats it as the path
+    // of a regular file.
     static Image named(const std::string& name);
     // The same picture decoded straight to the smallest size that covers
     // width x height pixels with its own proportions, or at its own size when

@@ -41,8 +41,9 @@ public:
     void attachToMainContext();
 
 private:
-    // Both with mutex_ held.
+    // With mutex_ held.
     void scheduleIdleLocked();
+    // The idle source's callback; takes mutex_ itself.
     static int dispatchIdle(void* data);
 
     mutable std::mutex mutex_;

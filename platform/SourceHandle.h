@@ -31,9 +31,12 @@ public:
     {
         return attach(g_timeout_source_new(milliseconds), std::move(callback));
     }
-    static SourceHandle idle(std::function<void()> callback)
+    // A higher priority (G_PRIORITY_HIGH) runs before input and drawing.
+    static SourceHandle idle(std::function<void()> callback, int priority = G_PRIORITY_DEFAULT_IDLE)
     {
-        return attach(g_idle_source_new(), std::move(callback));
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, priority);
+        return attach(source, std::move(callback));
     }
 
     // Whether the callback is still to run.

@@ -183,12 +183,17 @@ std::string PickerView::titleText(std::int64_t row, std::int64_t component) cons
     return components_[static_cast<std::size_t>(component)].labels[static_cast<std::size_t>(row)]->get_text();
 }
 
+std::int64_t PickerView::Component::indexOf(const Gtk::ListBoxRow* row) const
+{
+    auto found = std::find(rows.begin(), rows.end(), row);
+    return found == rows.end() ? -1 : static_cast<std::int64_t>(found - rows.begin());
+}
+
 void PickerView::rowActivated(Gtk::ListBoxRow* row, std::int64_t component)
 {
-    const auto& rows = components_[static_cast<std::size_t>(component)].rows;
-    auto found = std::find(rows.begin(), rows.end(), row);
-    if (found != rows.end())
-        choose(static_cast<std::int64_t>(found - rows.begin()), component);
+    const std::int64_t index = components_[static_cast<std::size_t>(component)].indexOf(row);
+    if (index >= 0)
+        choose(index, component);
 }
 
 void PickerView::rowSelected(Gtk::ListBoxRow* row, std::int64_t component)
@@ -196,13 +201,13 @@ void PickerView::rowSelected(Gtk::ListBoxRow* row, std::int64_t component)
     if (selectingFromCode_)
         return;
     Component& target = components_[static_cast<std::size_t>(component)];
-    auto found = std::find(target.rows.begin(), target.rows.end(), row);
-    if (found == target.rows.end()) {
+    const std::int64_t index = target.indexOf(row);
+    if (index < 0) {
         // A wheel always rests on a row: nothing unselects the chosen one.
         showSelection(target);
         return;
     }
-    choose(static_cast<std::int64_t>(found - target.rows.begin()), component);
+    choose(index, component);
 }
 
 void PickerView::choose(std::int64_t row, std::int64_t component)

@@ -80,6 +80,9 @@ private:
         std::vector<Gtk::ListBoxRow*> rows;
         std::vector<Gtk::Label*> labels;
         std::int64_t selected = -1;
+
+        // The row's index in the column, -1 for a row not in it.
+        std::int64_t indexOf(const Gtk::ListBoxRow* row) const;
     };
 
     void rowActivated(Gtk::ListBoxRow* row, std::int64_t component);

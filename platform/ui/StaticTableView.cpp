@@ -150,7 +150,7 @@ void StaticTableView::setCollapsed(Section& section, Row& row, bool collapsed, b
         row.revealer->set_transition_type(Gtk::RevealerTransitionType::NONE);
     row.revealer->set_reveal_child(!collapsed);
     row.revealer->set_transition_type(transition);
-    hideIfClosed(&cell);
+    hideIfClosed(&row);
 }
 
 void StaticTableView::wrapInRevealer(Row& row)
@@ -170,15 +170,13 @@ void StaticTableView::wrapInRevealer(Row& row)
     // Once closed, the row itself goes, so that no empty row and no second
     // separator line are left.
     revealer->property_child_revealed().signal_changed().connect(
-        sigc::bind(sigc::mem_fun(*this, &StaticTableView::hideIfClosed), row.cell));
+        sigc::bind(sigc::mem_fun(*this, &StaticTableView::hideIfClosed), &row));
 }
 
-void StaticTableView::hideIfClosed(Gtk::ListBoxRow* cell)
+void StaticTableView::hideIfClosed(const Row* row)
 {
-    auto indexPath = indexPathForCell(*cell);
-    const Row* row = indexPath ? rowAt(*indexPath) : nullptr;
-    if (row && row->collapsed && row->revealer && !row->revealer->get_child_revealed())
-        cell->set_visible(false);
+    if (row->collapsed && row->revealer && !row->revealer->get_child_revealed())
+        row->cell->set_visible(false);
 }
 
 void StaticTableView::moveFocusOutOf(Section& section, const Row& row)

@@ -89,12 +89,13 @@ private:
     void applyHeights(bool animated);
     void setCollapsed(Section& section, Row& row, bool collapsed, bool animated);
     void wrapInRevealer(Row& row);
-    void hideIfClosed(Gtk::ListBoxRow* cell);
+    void hideIfClosed(const Row* row);
     void moveFocusOutOf(Section& section, const Row& row);
     const Row* rowAt(const IndexPath& indexPath) const;
 
     Gtk::Widget& root_;
     StaticTableViewDelegate* delegate_ = nullptr;
+    // Laid out once, by the constructor: signals hold pointers to the rows.
     std::vector<Section> sections_;
     std::optional<IndexPath> selected_;
     int updateDepth_ = 0;

@@ -23,14 +23,6 @@ SwipeGestureRecognizer::SwipeGestureRecognizer(Action action) : action_(std::mov
 
 SwipeGestureRecognizer::~SwipeGestureRecognizer() = default;
 
-Gtk::Widget* SwipeGestureRecognizer::view() const
-{
-    if (!keys_)
-        return nullptr;
-    GtkWidget* widget = gtk_event_controller_get_widget(keys_.get());
-    return widget ? Glib::wrap(widget) : nullptr;
-}
-
 void SwipeGestureRecognizer::attach(Gtk::Widget& view)
 {
     GtkWidget* widget = view.gobj();

@@ -35,15 +35,6 @@ public:
     void setDirection(platform::SwipeDirection direction) { direction_ = direction; }
     platform::SwipeDirection direction() const { return direction_; }
 
-    // The view it is attached to, while that view lives.
-    Gtk::Widget* view() const;
-
-    // For tests, what a person's input reaches: the touch gesture, the
-    // touchpad's scrolling and the keyboard, once attached.
-    GtkGesture* touchGesture() const { return touch_.get(); }
-    GtkEventController* touchpadController() const { return touchpad_.get(); }
-    GtkEventController* keyController() const { return keys_.get(); }
-
 private:
     friend void addGestureRecognizer(Gtk::Widget& view, std::shared_ptr<SwipeGestureRecognizer> recognizer);
 

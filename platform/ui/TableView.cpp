@@ -667,6 +667,10 @@ void TableView::frameUpdate()
 
 void TableView::frameLaidOut()
 {
+    // The window's frames go on while the list is out of sight (a page under
+    // the one on top): nothing of it was laid out.
+    if (!gtk_widget_get_mapped(GTK_WIDGET(listView_.gobj())))
+        return;
     // Where the view is now: rows bound near it are filled as GTK binds them.
     viewKnown_ = false;
     int tallest = 0;

@@ -68,8 +68,6 @@ TextView::TextView(Gtk::TextView& view)
 
 TextView::~TextView()
 {
-    if (followUpSource_)
-        g_source_remove(followUpSource_);
     if (hasWaitingDeletion())
         takeWaitingDeletion();
 }
@@ -330,26 +328,15 @@ void TextView::applyWaitingDeletion()
 
 void TextView::scheduleFollowUp()
 {
-    if (followUpSource_)
+    if (followUpSource_.pending())
         return;
     // Before the next input event and before the next frame is drawn.
-    followUpSource_ = g_idle_add_full(
-        G_PRIORITY_HIGH,
-        [](gpointer self) -> gboolean {
-            auto* view = static_cast<TextView*>(self);
-            view->followUpSource_ = 0;
-            view->followUp();
-            return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
+    followUpSource_ = platform::SourceHandle::idle([this] { followUp(); }, G_PRIORITY_HIGH);
 }
 
 void TextView::followUp()
 {
-    if (followUpSource_) {
-        g_source_remove(followUpSource_);
-        followUpSource_ = 0;
-    }
+    followUpSource_.cancel();
     applyWaitingDeletion();
     if (resignWhenDone_) {
         resignWhenDone_ = false;

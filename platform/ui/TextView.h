@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GObjectHandle.h"
+#include "platform/SourceHandle.h"
 #include "platform/TextUnits.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/SceneAdapter.h"
@@ -132,7 +133,7 @@ private:
     GtkTextMark* waitingStart_ = nullptr;
     GtkTextMark* waitingEnd_ = nullptr;
     bool resignWhenDone_ = false;
-    unsigned followUpSource_ = 0;
+    platform::SourceHandle followUpSource_;
     bool editing_ = false;
 
     std::optional<Color> textColor_;
